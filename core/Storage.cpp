@@ -1,0 +1,7 @@
+#include "core/Storage.h"
+
+namespace VornCore {
+
+Storage::~Storage() = default;
+
+} // namespace VornCore
