@@ -81,8 +81,17 @@ public:
     const T& operator[](const Id& id) const noexcept { return _data[id.getValue()]; }
 
     void set(const Id& id, const T& value) {
-        resizeNoShrink(id);
-        _data[id.getValue()] = value;
+        const std::size_t n = id.getValue();
+        if (n < _data.size()) {
+            _data[n] = value;
+        } else if (n == _data.size()) {
+            // Appending one entry: the same amortised growth, without value-initialising first.
+            checkVectorLength<T>(n + 1);
+            _data.push_back(value);
+        } else {
+            resizeNoShrink(id);
+            _data[n] = value;
+        }
     }
 
 private:
