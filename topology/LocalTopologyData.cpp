@@ -62,10 +62,12 @@ const Id& LocalTopologyData::at(unsigned int i) const {
 }
 
 void LocalTopologyData::set(unsigned int i, const Id& id) {
+    // `id` may be one of our own entries, which growth moves.
+    const Id value = id;
     // In 64 bits: i + 1 must not wrap for the largest index.
     const std::size_t count = std::size_t(i) + 1;
     if (count > size()) resize(count, Id::max);
-    (*this)[i] = id;
+    (*this)[i] = value;
 }
 
 void LocalTopologyData::reverseOrientation(unsigned int i) {
