@@ -2,6 +2,7 @@
 #define VORNCORE_CORE_FIXEDARRAY2D_H
 
 #include "core/Export.h"
+#include "core/RaggedArray2d.h"
 #include "core/StandardLimits.h"
 #include "platform/Exception.h"
 
@@ -58,6 +59,10 @@ public:
         std::copy(source.begin(), source.end(), getRowPointer(row));
     }
     void setRow(unsigned int row, const Row& source) {
+        if (source.size() != _width) throwSizeMismatch();
+        std::copy_n(source.data(), _width, getRowPointer(row));
+    }
+    void setRow(unsigned int row, const typename VornStorage::RaggedArray2d<T>::Row& source) {
         if (source.size() != _width) throwSizeMismatch();
         std::copy_n(source.data(), _width, getRowPointer(row));
     }
