@@ -21,6 +21,10 @@ public:
     MemoryPoolManager(const MemoryPoolManager&) = delete;
     MemoryPoolManager& operator=(const MemoryPoolManager&) = delete;
 
+    // The pool for elements of `size` bytes, created on first request.
+    // Defined by the pool allocator (core/PoolAllocator.cpp).
+    MemoryPool* getPool(uint32_t size);
+
     std::map<uint32_t, MemoryPool*> _poolsBySize;
 };
 
@@ -39,6 +43,13 @@ public:
     MemoryPool(uint32_t requestedSize, MemoryPoolManager& manager);
     MemoryPool(const MemoryPool&) = delete;
     MemoryPool& operator=(const MemoryPool&) = delete;
+
+    // n contiguous elements, or null when the heap refuses a block or the
+    // request is too large to express. Defined by the pool allocator
+    // (core/PoolAllocator.cpp), like free.
+    void* orderedMalloc(std::size_t n);
+    // Gives back what one orderedMalloc(n) returned.
+    void free(void* p, std::size_t n);
 
     void* _firstFree;
     void* _firstBlock;
