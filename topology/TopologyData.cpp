@@ -97,15 +97,6 @@ void TopologyData::setCtoV(const Id& cell, CellTopology type, const int& n, cons
     _cellTopology[cell] = static_cast<int>(type);
 }
 
-ConstCellVertices TopologyData::getCtoV(const Id& cell) const {
-    const ConstTopologyData row = _CtoV.getRow(cell);
-    // A row made by appending alone has no stored type: it reads as 0.
-    const bool typed = !_cellTopology.empty() && cell.getValue() <= _cellTopology.size().getValue();
-    const CellTopology type =
-        typed ? static_cast<CellTopology>(_cellTopology[cell]) : static_cast<CellTopology>(0);
-    return ConstCellVertices(row.size(), row.ptr(), type);
-}
-
 void TopologyData::setCtoVStorage(StorageMode mode, int width) { setStorage(_CtoV, mode, width); }
 
 void TopologyData::resizeCtoV(const Id& id, unsigned int) {
@@ -115,30 +106,26 @@ void TopologyData::resizeCtoV(const Id& id, unsigned int) {
 
 unsigned int TopologyData::sizeCtoV() const { return _CtoV.lastIndex().getValue(); }
 
-#define VORNCORE_TOPOLOGY_RELATION(XtoY, RowType)                                                  \
+#define VORNCORE_TOPOLOGY_RELATION(XtoY)                                                           \
     void TopologyData::set##XtoY##Storage(StorageMode mode, int width) {                           \
         setStorage(_##XtoY, mode, width);                                                          \
     }                                                                                              \
     void TopologyData::resize##XtoY(const Id& id, unsigned int) {                                  \
         _##XtoY.storage().resizeNoShrink(id);                                                      \
     }                                                                                              \
-    unsigned int TopologyData::size##XtoY() const { return _##XtoY.lastIndex().getValue(); }       \
-    RowType TopologyData::get##XtoY(const Id& id) const {                                          \
-        const ConstTopologyData row = _##XtoY.getRow(id);                                          \
-        return RowType(row.size(), row.ptr());                                                     \
-    }
+    unsigned int TopologyData::size##XtoY() const { return _##XtoY.lastIndex().getValue(); }
 
-VORNCORE_TOPOLOGY_RELATION(CtoF, ConstCellFaces)
-VORNCORE_TOPOLOGY_RELATION(CtoE, ConstCellEdges)
-VORNCORE_TOPOLOGY_RELATION(FtoC, ConstFaceCells)
-VORNCORE_TOPOLOGY_RELATION(FtoE, ConstFaceEdges)
-VORNCORE_TOPOLOGY_RELATION(FtoV, ConstFaceVertices)
-VORNCORE_TOPOLOGY_RELATION(EtoC, ConstEdgeCells)
-VORNCORE_TOPOLOGY_RELATION(EtoF, ConstEdgeFaces)
-VORNCORE_TOPOLOGY_RELATION(EtoV, ConstEdgeVertices)
-VORNCORE_TOPOLOGY_RELATION(VtoC, ConstVertexCells)
-VORNCORE_TOPOLOGY_RELATION(VtoF, ConstVertexFaces)
-VORNCORE_TOPOLOGY_RELATION(VtoE, ConstVertexEdges)
+VORNCORE_TOPOLOGY_RELATION(CtoF)
+VORNCORE_TOPOLOGY_RELATION(CtoE)
+VORNCORE_TOPOLOGY_RELATION(FtoC)
+VORNCORE_TOPOLOGY_RELATION(FtoE)
+VORNCORE_TOPOLOGY_RELATION(FtoV)
+VORNCORE_TOPOLOGY_RELATION(EtoC)
+VORNCORE_TOPOLOGY_RELATION(EtoF)
+VORNCORE_TOPOLOGY_RELATION(EtoV)
+VORNCORE_TOPOLOGY_RELATION(VtoC)
+VORNCORE_TOPOLOGY_RELATION(VtoF)
+VORNCORE_TOPOLOGY_RELATION(VtoE)
 #undef VORNCORE_TOPOLOGY_RELATION
 
 } // namespace VornCore

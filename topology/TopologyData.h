@@ -33,8 +33,16 @@ public:
     // relation and the cell types to cover the cell.
     void setCtoV(const Id& cell, CellTopology type, const int& n, const int* vertices);
 
-    // The cell's vertex row and its type (0 where no type was stored).
-    ConstCellVertices getCtoV(const Id& cell) const;
+    // The cell's vertex row and its type (0 where no type was stored: a row
+    // made by appending alone lies beyond the cell types).
+    ConstCellVertices getCtoV(const Id& cell) const noexcept {
+        const ConstTopologyData row = _CtoV.getRow(cell);
+        const bool typed =
+            !_cellTopology.empty() && cell.getValue() <= _cellTopology.size().getValue();
+        const CellTopology type =
+            typed ? static_cast<CellTopology>(_cellTopology[cell]) : static_cast<CellTopology>(0);
+        return ConstCellVertices(row.size(), row.ptr(), type);
+    }
 
     // Per relation:
     //   setXtoYStorage(mode, width): FIXED and FIXED_BLANK_TERMINATED need a
@@ -48,7 +56,10 @@ public:
     void set##XtoY##Storage(StorageMode mode, int width);                                          \
     void resize##XtoY(const Id& id, unsigned int n);                                               \
     unsigned int size##XtoY() const;                                                               \
-    RowType get##XtoY(const Id& id) const;
+    RowType get##XtoY(const Id& id) const noexcept {                                               \
+        const ConstTopologyData row = _##XtoY.getRow(id);                                          \
+        return RowType(row.size(), row.ptr());                                                     \
+    }
 
     VORNCORE_TOPOLOGY_RELATION(CtoF, ConstCellFaces)
     VORNCORE_TOPOLOGY_RELATION(CtoE, ConstCellEdges)
