@@ -1,10 +1,8 @@
 #include "topology/TopologyData.h"
 
 #include "core/StandardLimits.h"
-#include "platform/Exception.h"
 
-#include <cstddef>
-#include <cstdint>
+#include <utility>
 
 namespace VornCore {
 
