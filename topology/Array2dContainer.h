@@ -1,6 +1,7 @@
 #ifndef VORNCORE_TOPOLOGY_ARRAY2DCONTAINER_H
 #define VORNCORE_TOPOLOGY_ARRAY2DCONTAINER_H
 
+#include "core/CompressionData.h"
 #include "core/Export.h"
 #include "core/FixedArray2dStorage.h"
 #include "core/Id.h"
@@ -239,6 +240,17 @@ public:
             slot[i] = T(raw[i]);
     }
 
+    // Editing (topology/Array2dContainerEdit.h). append grows the relation to
+    // cover row |id| and stores the value at the row's first blank (fixed) or
+    // at its end (ragged); remove takes out the first entry of the value's
+    // magnitude and leaves a row beyond the relation alone; renumber rewrites
+    // every entry as read through the map, and the second form leaves the
+    // first firstEntry(row, read) entries of each row alone.
+    void append(const Id& id, const Id& value);
+    void remove(const Id& id, const Id& value);
+    void renumber(const CompressionData& map);
+    template <class FirstEntry> void renumber(const CompressionData& map, FirstEntry firstEntry);
+
 private:
     // Storage access: the one place that knows the storages' own interface.
     static std::unique_ptr<FixedStorage> makeFixed(unsigned int width) {
@@ -278,5 +290,7 @@ private:
 };
 
 } // namespace VornCore
+
+#include "topology/Array2dContainerEdit.h"
 
 #endif

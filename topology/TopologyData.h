@@ -1,6 +1,7 @@
 #ifndef VORNCORE_TOPOLOGY_TOPOLOGYDATA_H
 #define VORNCORE_TOPOLOGY_TOPOLOGYDATA_H
 
+#include "core/CompressionData.h"
 #include "core/Export.h"
 #include "core/Id.h"
 #include "core/VectorStorage.h"
@@ -77,7 +78,65 @@ public:
     VORNCORE_TOPOLOGY_RELATION(VtoE, ConstVertexEdges)
 #undef VORNCORE_TOPOLOGY_RELATION
 
+    // Editing, compressing and packing (topology/TopologyDataEdit.cpp).
+    //   existsXtoY(id): row |id| may be read: a valid id below the row count
+    //     and, in a ragged relation, a row that is not empty.
+    //   appendXtoY(row, value): grows the relation to cover the row, then
+    //     stores the value at the first blank (fixed) or at the end (ragged).
+    //     appendCtoF and appendFtoE store |value| for true, -|value| for false.
+    //   removeXtoY(row, value): removes the first entry of value's magnitude;
+    //     a fixed row shifts the rest and ends in Id::max. A row beyond the
+    //     relation is left alone.
+    //   eraseXtoY(row): grows the relation to cover the row and empties it
+    //     (blanks in a fixed row); eraseCtoV sets the cell's type to 0.
+    //   clearXtoY(): drops every row; clearCtoV drops the cell types too.
+    //   packXtoY(): rebuilds a ragged relation's pool in row order.
+#define VORNCORE_TOPOLOGY_EDIT(XtoY)                                                               \
+    bool exists##XtoY(const Id& id) const;                                                         \
+    void remove##XtoY(const Id& row, const Id& value);                                             \
+    void erase##XtoY(const Id& row);                                                               \
+    void clear##XtoY();                                                                            \
+    void pack##XtoY();
+    VORNCORE_TOPOLOGY_EDIT(CtoF)
+    VORNCORE_TOPOLOGY_EDIT(CtoE)
+    VORNCORE_TOPOLOGY_EDIT(CtoV)
+    VORNCORE_TOPOLOGY_EDIT(FtoC)
+    VORNCORE_TOPOLOGY_EDIT(FtoE)
+    VORNCORE_TOPOLOGY_EDIT(FtoV)
+    VORNCORE_TOPOLOGY_EDIT(EtoC)
+    VORNCORE_TOPOLOGY_EDIT(EtoF)
+    VORNCORE_TOPOLOGY_EDIT(EtoV)
+    VORNCORE_TOPOLOGY_EDIT(VtoC)
+    VORNCORE_TOPOLOGY_EDIT(VtoF)
+    VORNCORE_TOPOLOGY_EDIT(VtoE)
+#undef VORNCORE_TOPOLOGY_EDIT
+    void appendCtoF(const Id& row, const Id& value, bool orientation);
+    void appendCtoE(const Id& row, const Id& value);
+    void appendCtoV(const Id& row, const Id& value);
+    void appendFtoC(const Id& row, const Id& value);
+    void appendFtoE(const Id& row, const Id& value, bool orientation);
+    void appendFtoV(const Id& row, const Id& value);
+    void appendEtoC(const Id& row, const Id& value);
+    void appendEtoF(const Id& row, const Id& value);
+    void appendEtoV(const Id& row, const Id& value);
+    void appendVtoC(const Id& row, const Id& value);
+    void appendVtoF(const Id& row, const Id& value);
+    void appendVtoE(const Id& row, const Id& value);
+
+    // After the numbering of one kind was made dense: the three relations
+    // indexed by the kind move their rows to the new ids (the cell types with
+    // _CtoV), and the three relations that store ids of the kind rewrite them.
+    // Relations without rows are skipped. When a storage to be compacted does
+    // not cover the map, Exception "Trying to compress incomplete " and the
+    // storage's class name is thrown and nothing changes.
+    void compressCells(const CompressionData& map);
+    void compressFaces(const CompressionData& map);
+    void compressEdges(const CompressionData& map);
+    void compressVertices(const CompressionData& map);
+
 private:
+    friend struct TopologyDataAccess;
+
     using Relation = Array2dContainer<Id>;
 
     static void setStorage(Relation& relation, StorageMode mode, int width);

@@ -1,0 +1,202 @@
+#include "topology/TopologyData.h"
+
+#include "core/CompressionData.h"
+#include "core/Exception.h"
+#include "topology/Array2dContainer.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace VornCore {
+
+namespace {
+
+using Relation = Array2dContainer<Id>;
+
+void eraseRow(Relation& relation, const Id& row) {
+    relation.storage().resizeNoShrink(row);
+    // Without blanks a fixed row has nothing to erase it to.
+    if (relation.isFixed() && !relation.storeBlanks()) return;
+    relation.storage().erase(row);
+}
+
+void packRelation(Relation& relation) {
+    if (relation.ragged() != nullptr) relation.ragged()->getArray().defragment();
+}
+
+// Every storage that a compress will compact is tested first, with the test
+// and the message the storage's own compaction has, so that a compress that
+// cannot finish changes nothing.
+void checkCovers(const Relation& relation, unsigned int maxOld) {
+    if (relation.storage().empty() || relation.lastIndex().getValue() >= maxOld) return;
+    throw Exception(relation.isFixed() ? "Trying to compress incomplete FixedArray2dStorage"
+                                       : "Trying to compress incomplete RaggedArray2dStorage");
+}
+
+void checkCovers(const VectorStorage<int>& types, unsigned int maxOld) {
+    if (types.size().getValue() < maxOld)
+        throw Exception("Trying to compress incomplete VectorStorage");
+}
+
+// The storages take the map by plain reference but only read it.
+CompressionData& storageMap(const CompressionData& map) {
+    return const_cast<CompressionData&>(map);
+}
+
+void compact(Relation& relation, const CompressionData& map) {
+    if (!relation.storage().empty()) relation.storage().compress(storageMap(map));
+}
+
+void renumber(Relation& relation, const CompressionData& map) {
+    if (!relation.storage().empty()) relation.renumber(map);
+}
+
+} // namespace
+
+#define VORNCORE_TOPOLOGY_EDIT(XtoY)                                                               \
+    bool TopologyData::exists##XtoY(const Id& id) const { return _##XtoY.rowExists(id); }          \
+    void TopologyData::remove##XtoY(const Id& row, const Id& value) {                              \
+        _##XtoY.remove(row, value);                                                                \
+    }                                                                                              \
+    void TopologyData::pack##XtoY() { packRelation(_##XtoY); }
+
+VORNCORE_TOPOLOGY_EDIT(CtoF)
+VORNCORE_TOPOLOGY_EDIT(CtoE)
+VORNCORE_TOPOLOGY_EDIT(CtoV)
+VORNCORE_TOPOLOGY_EDIT(FtoC)
+VORNCORE_TOPOLOGY_EDIT(FtoE)
+VORNCORE_TOPOLOGY_EDIT(FtoV)
+VORNCORE_TOPOLOGY_EDIT(EtoC)
+VORNCORE_TOPOLOGY_EDIT(EtoF)
+VORNCORE_TOPOLOGY_EDIT(EtoV)
+VORNCORE_TOPOLOGY_EDIT(VtoC)
+VORNCORE_TOPOLOGY_EDIT(VtoF)
+VORNCORE_TOPOLOGY_EDIT(VtoE)
+#undef VORNCORE_TOPOLOGY_EDIT
+
+// Every relation but _CtoV, whose erase and clear also reach the cell types.
+#define VORNCORE_TOPOLOGY_EDIT(XtoY)                                                               \
+    void TopologyData::erase##XtoY(const Id& row) { eraseRow(_##XtoY, row); }                      \
+    void TopologyData::clear##XtoY() { _##XtoY.storage().clear(); }
+
+VORNCORE_TOPOLOGY_EDIT(CtoF)
+VORNCORE_TOPOLOGY_EDIT(CtoE)
+VORNCORE_TOPOLOGY_EDIT(FtoC)
+VORNCORE_TOPOLOGY_EDIT(FtoE)
+VORNCORE_TOPOLOGY_EDIT(FtoV)
+VORNCORE_TOPOLOGY_EDIT(EtoC)
+VORNCORE_TOPOLOGY_EDIT(EtoF)
+VORNCORE_TOPOLOGY_EDIT(EtoV)
+VORNCORE_TOPOLOGY_EDIT(VtoC)
+VORNCORE_TOPOLOGY_EDIT(VtoF)
+VORNCORE_TOPOLOGY_EDIT(VtoE)
+#undef VORNCORE_TOPOLOGY_EDIT
+
+void TopologyData::eraseCtoV(const Id& row) {
+    eraseRow(_CtoV, row);
+    _cellTopology.resizeNoShrink(row);
+    _cellTopology[row] = 0;
+}
+
+void TopologyData::clearCtoV() {
+    _CtoV.storage().clear();
+    _cellTopology.clear();
+}
+
+// The stored id is positive for true and negative for false, whatever the
+// sign of the value.
+void TopologyData::appendCtoF(const Id& row, const Id& value, bool orientation) {
+    _CtoF.append(row, Id(value.getValue(), orientation));
+}
+
+void TopologyData::appendFtoE(const Id& row, const Id& value, bool orientation) {
+    _FtoE.append(row, Id(value.getValue(), orientation));
+}
+
+#define VORNCORE_TOPOLOGY_APPEND(XtoY)                                                             \
+    void TopologyData::append##XtoY(const Id& row, const Id& value) { _##XtoY.append(row, value); }
+
+VORNCORE_TOPOLOGY_APPEND(CtoE)
+VORNCORE_TOPOLOGY_APPEND(CtoV)
+VORNCORE_TOPOLOGY_APPEND(FtoC)
+VORNCORE_TOPOLOGY_APPEND(FtoV)
+VORNCORE_TOPOLOGY_APPEND(EtoC)
+VORNCORE_TOPOLOGY_APPEND(EtoF)
+VORNCORE_TOPOLOGY_APPEND(EtoV)
+VORNCORE_TOPOLOGY_APPEND(VtoC)
+VORNCORE_TOPOLOGY_APPEND(VtoF)
+VORNCORE_TOPOLOGY_APPEND(VtoE)
+#undef VORNCORE_TOPOLOGY_APPEND
+
+void TopologyData::compressCells(const CompressionData& map) {
+    const unsigned int maxOld = map.getMaxUncompressedId().getValue();
+    // The cell types follow _CtoV, and only when it has rows.
+    const bool withTypes = !_CtoV.storage().empty();
+    checkCovers(_CtoF, maxOld);
+    checkCovers(_CtoE, maxOld);
+    checkCovers(_CtoV, maxOld);
+    if (withTypes) checkCovers(_cellTopology, maxOld);
+
+    compact(_CtoF, map);
+    compact(_CtoE, map);
+    compact(_CtoV, map);
+    if (withTypes) _cellTopology.compress(storageMap(map));
+    renumber(_FtoC, map);
+    renumber(_EtoC, map);
+    renumber(_VtoC, map);
+}
+
+void TopologyData::compressFaces(const CompressionData& map) {
+    const unsigned int maxOld = map.getMaxUncompressedId().getValue();
+    checkCovers(_FtoC, maxOld);
+    checkCovers(_FtoE, maxOld);
+    checkCovers(_FtoV, maxOld);
+
+    compact(_FtoC, map);
+    compact(_FtoE, map);
+    compact(_FtoV, map);
+    renumber(_CtoF, map);
+    renumber(_EtoF, map);
+    renumber(_VtoF, map);
+}
+
+void TopologyData::compressEdges(const CompressionData& map) {
+    const unsigned int maxOld = map.getMaxUncompressedId().getValue();
+    checkCovers(_EtoC, maxOld);
+    checkCovers(_EtoF, maxOld);
+    checkCovers(_EtoV, maxOld);
+
+    compact(_EtoC, map);
+    compact(_EtoF, map);
+    compact(_EtoV, map);
+    renumber(_CtoE, map);
+    renumber(_FtoE, map);
+    renumber(_VtoE, map);
+}
+
+void TopologyData::compressVertices(const CompressionData& map) {
+    const unsigned int maxOld = map.getMaxUncompressedId().getValue();
+    checkCovers(_VtoC, maxOld);
+    checkCovers(_VtoF, maxOld);
+    checkCovers(_VtoE, maxOld);
+
+    compact(_VtoC, map);
+    compact(_VtoF, map);
+    compact(_VtoE, map);
+    // A polyhedron's row begins with offsets into itself: only the vertex
+    // entries behind them are ids. Entry 0 is an offset even when it is not
+    // a sound one.
+    if (!_CtoV.storage().empty()) {
+        const VectorStorage<int>& types = _cellTopology;
+        _CtoV.renumber(map, [&types](unsigned int r, const ConstTopologyData& row) -> unsigned int {
+            const Id cell(static_cast<int32_t>(r));
+            if (!types.exists(cell) || types[cell] != POLYHEDRON) return 0;
+            const unsigned int first = row[0].getValue();
+            return std::max(1u, std::min(first, row.size()));
+        });
+    }
+    renumber(_FtoV, map);
+    renumber(_EtoV, map);
+}
+
+} // namespace VornCore
