@@ -1,5 +1,9 @@
 #include "topology/TopologyDataIO.h"
 
+#include "topology/Array2dContainer.h"
+#include "topology/TopologyData.h"
+#include "topology/TopologyDataAccess.h"
+
 #include <ostream>
 
 namespace VornCore {
@@ -26,6 +30,24 @@ std::ostream& operator<<(std::ostream& out, const ConstTopologyData& row) {
 
 std::ostream& operator<<(std::ostream& out, const TopologyDataPointer& row) {
     return TopologyDataIO::print(out, row.ptr(), row.size());
+}
+
+std::ostream& operator<<(std::ostream& out, const TopologyData& topology) {
+    using Access = TopologyDataAccess;
+    const struct {
+        const char* label;
+        const Array2dContainer<Id>& relation;
+    } relations[] = {
+        {"_CtoF:", Access::CtoF(topology)}, {"_CtoE:", Access::CtoE(topology)},
+        {"_CtoV:", Access::CtoV(topology)}, {"_FtoC:", Access::FtoC(topology)},
+        {"_FtoE:", Access::FtoE(topology)}, {"_FtoV:", Access::FtoV(topology)},
+        {"_EtoC:", Access::EtoC(topology)}, {"_EtoF:", Access::EtoF(topology)},
+        {"_EtoV:", Access::EtoV(topology)}, {"_VtoC:", Access::VtoC(topology)},
+        {"_VtoF:", Access::VtoF(topology)}, {"_VtoE:", Access::VtoE(topology)},
+    };
+    for (const auto& r : relations)
+        out << r.label << std::endl << r.relation;
+    return out;
 }
 
 } // namespace VornCore

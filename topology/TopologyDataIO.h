@@ -10,6 +10,8 @@
 
 namespace VornCore {
 
+class TopologyData;
+
 // The text form of a row of Ids, for people to read: the Ids framed by a
 // begin and an end character and separated by a third, all three shared by
 // the whole process ('[', ']' and ',' until changed). A begin or end
@@ -40,6 +42,12 @@ private:
 // The row the view shows, written as TopologyDataIO::print does.
 VORNCORE_API std::ostream& operator<<(std::ostream& out, const ConstTopologyData& row);
 VORNCORE_API std::ostream& operator<<(std::ostream& out, const TopologyDataPointer& row);
+
+// The dump of a whole topology: each relation under its label ("_CtoF:" ...
+// "_VtoE:", each on its own line), followed by its rows 1 to the last, one
+// line each ("r: a,b,c"; a fixed relation writes every slot). The three
+// characters above play no part, and the cell types are not written.
+VORNCORE_API std::ostream& operator<<(std::ostream& out, const TopologyData& topology);
 
 } // namespace VornCore
 

@@ -2,6 +2,7 @@
 
 #include "topology/CellVertices.h"
 #include "topology/FaceVertices.h"
+#include "topology/TopologyData.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,63 @@ TEST_F(RowTextTest, RowViewsAndCopyOnWriteRowsPrintAlike) {
     std::ostringstream later;
     later << ConstTopologyData(2, row.data());
     EXPECT_EQ(later.str(), "(5,-6)");
+}
+
+} // namespace
+
+namespace {
+
+const char* const EMPTY_DUMP = "_CtoF:\n_CtoE:\n_CtoV:\n_FtoC:\n_FtoE:\n_FtoV:\n"
+                               "_EtoC:\n_EtoF:\n_EtoV:\n_VtoC:\n_VtoF:\n_VtoE:\n";
+
+std::string dumped(const TopologyData& t) {
+    std::ostringstream out;
+    out << t;
+    return out.str();
+}
+
+TEST_F(RowTextTest, DumpOfAnEmptyTopologyIsTheLabels) {
+    TopologyData t;
+    EXPECT_EQ(dumped(t), EMPTY_DUMP);
+    t.setFtoVStorage(TopologyData::FIXED, 3);
+    EXPECT_EQ(dumped(t), EMPTY_DUMP);
+}
+
+// Ragged rows as stored (an empty row as "r: "), fixed rows with every slot,
+// blanks as "(invalid)"; row 0 and the cell types are not written, and the
+// row characters play no part.
+TEST_F(RowTextTest, DumpOfATopology) {
+    TopologyDataIO::setBeginEndChars('<', '>');
+    TopologyDataIO::setSeparatorChar(';');
+    TopologyData t;
+    const int tet[] = {1, 2, 3, 4};
+    t.setCtoV(Id(2), TETRAHEDRON, 4, tet);
+    t.appendCtoF(Id(1), Id(7), false);
+    t.appendCtoF(Id(1), Id(8), true);
+    t.setFtoVStorage(TopologyData::FIXED_BLANK_TERMINATED, 3);
+    t.appendFtoV(Id(1), Id(4));
+    t.appendFtoV(Id(1), Id(-5));
+    t.eraseFtoV(Id(2));
+    t.appendVtoE(Id(0), Id(9)); // row 0 is not written
+    t.appendVtoE(Id(1), Id(0));
+    EXPECT_EQ(dumped(t), "_CtoF:\n"
+                         "1: -7,8\n"
+                         "_CtoE:\n"
+                         "_CtoV:\n"
+                         "1: \n"
+                         "2: 1,2,3,4\n"
+                         "_FtoC:\n"
+                         "_FtoE:\n"
+                         "_FtoV:\n"
+                         "1: 4,-5,(invalid)\n"
+                         "2: (invalid),(invalid),(invalid)\n"
+                         "_EtoC:\n"
+                         "_EtoF:\n"
+                         "_EtoV:\n"
+                         "_VtoC:\n"
+                         "_VtoF:\n"
+                         "_VtoE:\n"
+                         "1: (invalid)\n");
 }
 
 } // namespace
