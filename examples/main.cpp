@@ -5,11 +5,19 @@
 #include <core/Exception.h>
 #include <core/Id.h>
 #include <core/VectorStorage.h>
+#include <topology/CellFacesFromCellVertices.h>
 #include <topology/CellTopology.h>
+#include <topology/CellVertices.h>
 #include <topology/ConstTopologyData.h>
+#include <topology/FaceVertices.h>
 #include <topology/TopologyData.h>
+#include <topology/TopologyDataIO.h>
+#include <topology/TopologyDataIterator.h>
 
+#include <algorithm>
 #include <iostream>
+#include <map>
+#include <vector>
 
 using namespace VornCore;
 
@@ -82,6 +90,102 @@ void mixedMesh() {
     std::cout << "  cells: " << topology.sizeCtoV() << "\n";
 }
 
+// Each cell with its faces (a minus for a face it shares with a cell before
+// it) and each face with its cells, walked through the iterators.
+void printCellsAndFaces(const TopologyData& topology) {
+    for (unsigned int c = 1; c <= topology.sizeCtoV(); ++c) {
+        const Id cell(static_cast<int32_t>(c));
+        std::cout << "    cell " << c << " (" << shapeName(topology.getCtoV(cell).topology())
+                  << ") faces:";
+        for (CellFaceIterator it(&topology, cell); !it.done(); ++it)
+            std::cout << " " << (it.orientation() ? "" : "-") << (*it).getValue();
+        std::cout << "\n";
+    }
+    for (unsigned int f = 1; f <= topology.sizeFtoV(); ++f) {
+        const Id face(static_cast<int32_t>(f));
+        std::cout << "    face " << f << " " << topology.getFtoV(face) << " of cells";
+        for (FaceCellIterator it(&topology, face); !it.done(); ++it)
+            std::cout << " " << *it;
+        std::cout << "\n";
+    }
+}
+
+// The mesh again with a polyhedron, its faces derived from the cells' vertex
+// rows, then compacted after dropping the prism: the prism's own faces go
+// with it, and what referenced it shows an invalid id.
+void facesAndCompaction() {
+    std::cout << "Faces of a mixed mesh\n";
+    TopologyData topology;
+    const int hexahedron[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    const int prism[] = {5, 6, 9, 8, 7, 10};
+    const int pyramid[] = {2, 11, 12, 3, 13};
+    const int tetrahedron[] = {11, 12, 13, 14};
+    // Four triangles over 13, 14, 15, 16 (offsets 5, 8, 11, 14, 17 first).
+    const int polyhedron[] = {5, 8, 11, 14, 17, 13, 15, 14, 13, 14, 16, 14, 15, 16, 13, 16, 15};
+    const int eight = 8, six = 6, five = 5, four = 4, seventeen = 17;
+    topology.setCtoV(Id(1), HEXAHEDRON, eight, hexahedron);
+    topology.setCtoV(Id(2), PRISM, six, prism);
+    topology.setCtoV(Id(3), PYRAMID, five, pyramid);
+    topology.setCtoV(Id(4), TETRAHEDRON, four, tetrahedron);
+    topology.setCtoV(Id(5), POLYHEDRON, seventeen, polyhedron);
+
+    // A face is known by its set of vertices; the first cell that has it
+    // stores it in its own direction.
+    std::map<std::vector<int>, int> faceIds;
+    for (int c = 1; c <= 5; ++c) {
+        const CellFacesFromCellVertices faces(CellVertices(topology.getCtoV(Id(c))));
+        std::cout << "  cell " << c << ":";
+        for (int k = 0; k < faces.getNumFaces(); ++k) {
+            FaceVertices face;
+            faces.getFaceVertices(static_cast<unsigned int>(k), face);
+            std::cout << " " << face;
+            std::vector<int> key;
+            for (const Id& v : face)
+                key.push_back(v.getRaw());
+            std::sort(key.begin(), key.end());
+            const auto found = faceIds.find(key);
+            const bool first = found == faceIds.end();
+            const int f = first ? static_cast<int>(faceIds.size()) + 1 : found->second;
+            if (first) {
+                faceIds[key] = f;
+                for (const Id& v : face)
+                    topology.appendFtoV(Id(f), v);
+            }
+            topology.appendCtoF(Id(c), Id(f), first);
+            topology.appendFtoC(Id(f), Id(c));
+        }
+        std::cout << "\n";
+    }
+    std::cout << "  " << faceIds.size() << " faces\n";
+    printCellsAndFaces(topology);
+
+    // Drop cell 2 and number the rest 1..4.
+    CompressionData cells;
+    cells.initialize(Id(5), Id(4));
+    const int newCell[] = {0, 1, 0, 2, 3, 4};
+    for (int c = 1; c <= 5; ++c)
+        if (newCell[c] != 0) cells.setCompressedId(Id(c), Id(newCell[c]));
+    topology.compressCells(cells);
+
+    // Faces that no remaining cell has are dropped as well.
+    CompressionData faces;
+    std::vector<int> kept;
+    const int faceCount = static_cast<int>(topology.sizeFtoC());
+    for (int f = 1; f <= faceCount; ++f)
+        for (FaceCellIterator it(&topology, Id(f)); !it.done(); ++it)
+            if ((*it).isValid()) {
+                kept.push_back(f);
+                break;
+            }
+    faces.initialize(Id(faceCount), Id(static_cast<int>(kept.size())));
+    for (size_t k = 0; k < kept.size(); ++k)
+        faces.setCompressedId(Id(kept[k]), Id(static_cast<int>(k + 1)));
+    topology.compressFaces(faces);
+    std::cout << "  after dropping cell 2 and its own faces:\n";
+    printCellsAndFaces(topology);
+    std::cout << "  the whole topology:\n" << topology;
+}
+
 } // namespace
 
 int main() {
@@ -121,5 +225,6 @@ int main() {
     }
 
     mixedMesh();
+    facesAndCompaction();
     return 0;
 }
