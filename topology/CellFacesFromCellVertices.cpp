@@ -3,7 +3,6 @@
 #include "core/Exception.h"
 #include "platform/Exception.h"
 #include "topology/LocalFaceTables.h"
-#include "topology/LocalTopologyData.h"
 #include "topology/PolyCellVertices.h"
 
 #include <sstream>
@@ -45,11 +44,12 @@ void CellFacesFromCellVertices::getFaceVertices(unsigned int face, FaceVertices&
     if (_cell.size() < table->vertexCount)
         throw Exception("CellFacesFromCellVertices::getFaceVertices: cell row too short");
     const LocalFace& local = table->faces[face];
-    LocalTopologyData row;
-    row.reserve(local.size);
+    // Emptied without reading what it held (it may borrow a row that is gone);
+    // a reused row keeps its capacity, so the copy allocates nothing.
+    vertices.clear();
+    vertices.reserve(local.size);
     for (unsigned int j = 0; j < local.size; ++j)
-        row.push_back(_cell[local.position[j]]);
-    vertices = row;
+        vertices.push_back(_cell[local.position[j]]);
 }
 
 } // namespace VornCore

@@ -2,7 +2,6 @@
 
 #include "core/Exception.h"
 #include "core/StandardLimits.h"
-#include "topology/LocalTopologyData.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -65,8 +64,11 @@ void PolyCellVertices::checkFace(unsigned int i) const {
 void PolyCellVertices::getFace(unsigned int i, FaceVertices& face) const {
     checkFace(i);
     const std::vector<Id>& list = _faces[i];
-    LocalTopologyData row(static_cast<unsigned int>(list.size()), list.data());
-    face = row;
+    // Emptied without reading what it held; a reused row keeps its capacity.
+    face.clear();
+    face.reserve(static_cast<unsigned int>(list.size()));
+    for (const Id& id : list)
+        face.push_back(id);
 }
 
 void PolyCellVertices::setFace(unsigned int i, const FaceVertices& face) {
