@@ -1,0 +1,221 @@
+// On a structured grid of n^3 hexahedra (n = 50 and 100) with CtoV and VtoC
+// filled: a compress of the cells and one of the vertices through a random
+// permutation, deriving the faces of every cell, and walking VtoC. Each
+// reports its time per cell (s_per_cell), so the two sizes compare directly:
+// linear work costs the same per cell on both. n = 150 is there to tell
+// the growth of the work from the step out of the caches that n = 100 takes
+// (its rows no longer fit in them).
+#include "core/CompressionData.h"
+#include "core/Id.h"
+#include "topology/CellFacesFromCellVertices.h"
+#include "topology/CellTopology.h"
+#include "topology/CellVertices.h"
+#include "topology/FaceVertices.h"
+#include "topology/TopologyData.h"
+#include "topology/TopologyDataIterator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <random>
+#include <utility>
+#include <vector>
+
+using namespace VornCore;
+
+namespace {
+
+struct Grid {
+    int n = 0;
+    int cells = 0;
+    int vertices = 0;
+    std::unique_ptr<TopologyData> topology;
+};
+
+int vertexId(int n, int i, int j, int k) { return 1 + i + (n + 1) * (j + (n + 1) * k); }
+
+std::unique_ptr<TopologyData> buildGrid(int n) {
+    std::unique_ptr<TopologyData> t(new TopologyData);
+    int c = 0;
+    for (int k = 0; k < n; ++k)
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                const int v[8] = {vertexId(n, i, j, k),
+                                  vertexId(n, i + 1, j, k),
+                                  vertexId(n, i + 1, j + 1, k),
+                                  vertexId(n, i, j + 1, k),
+                                  vertexId(n, i, j, k + 1),
+                                  vertexId(n, i + 1, j, k + 1),
+                                  vertexId(n, i + 1, j + 1, k + 1),
+                                  vertexId(n, i, j + 1, k + 1)};
+                const int eight = 8;
+                t->setCtoV(Id(++c), HEXAHEDRON, eight, v);
+                for (int vertex : v)
+                    t->appendVtoC(Id(vertex), Id(c));
+            }
+    return t;
+}
+
+// Built once per size and shared by the benchmarks; the compresses apply
+// permutations, so the grid stays complete whatever they did before.
+Grid& grid(int n) {
+    static std::map<int, Grid> grids;
+    Grid& g = grids[n];
+    if (!g.topology) {
+        g.n = n;
+        g.cells = n * n * n;
+        g.vertices = (n + 1) * (n + 1) * (n + 1);
+        g.topology = buildGrid(n);
+    }
+    return g;
+}
+
+CompressionData randomPermutation(int count, unsigned int seed) {
+    std::vector<int> order(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        order[static_cast<size_t>(i)] = i + 1;
+    std::mt19937 gen(seed);
+    for (size_t i = order.size(); i > 1; --i)
+        std::swap(order[i - 1], order[gen() % i]);
+    CompressionData map;
+    map.initialize(Id(count), Id(count));
+    for (int i = 0; i < count; ++i)
+        map.setCompressedId(Id(i + 1), Id(order[static_cast<size_t>(i)]));
+    return map;
+}
+
+void perCell(benchmark::State& state, int cells) {
+    state.counters["s_per_cell"] = benchmark::Counter(
+        cells, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_CompressCells(benchmark::State& state) {
+    Grid& g = grid(static_cast<int>(state.range(0)));
+    const CompressionData map = randomPermutation(g.cells, 11);
+    for (auto _ : state)
+        g.topology->compressCells(map);
+    perCell(state, g.cells);
+}
+
+void BM_CompressVertices(benchmark::State& state) {
+    Grid& g = grid(static_cast<int>(state.range(0)));
+    const CompressionData map = randomPermutation(g.vertices, 13);
+    for (auto _ : state)
+        g.topology->compressVertices(map);
+    perCell(state, g.cells);
+}
+
+void BM_DeriveCellFaces(benchmark::State& state) {
+    Grid& g = grid(static_cast<int>(state.range(0)));
+    const TopologyData& t = *g.topology;
+    FaceVertices face;
+    for (auto _ : state) {
+        int64_t sum = 0;
+        for (int c = 1; c <= g.cells; ++c) {
+            const CellFacesFromCellVertices faces(CellVertices(t.getCtoV(Id(c))));
+            for (int f = 0; f < faces.getNumFaces(); ++f) {
+                faces.getFaceVertices(static_cast<unsigned int>(f), face);
+                sum += face[0].getRaw();
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    perCell(state, g.cells);
+}
+
+void BM_WalkVtoC(benchmark::State& state) {
+    Grid& g = grid(static_cast<int>(state.range(0)));
+    const TopologyData* t = g.topology.get();
+    for (auto _ : state) {
+        int64_t sum = 0;
+        for (int v = 1; v <= g.vertices; ++v)
+            for (VertexCellIterator it(t, Id(v)); !it.done(); ++it)
+                sum += (*it).getRaw();
+        benchmark::DoNotOptimize(sum);
+    }
+    perCell(state, g.cells);
+}
+
+// The floor for a compress through a random permutation: the same rows in
+// plain arrays (8 vertex ids per cell, up to 8 cell ids per vertex with a
+// count), scattered to their new rows and renumbered through a plain map.
+// Its cost per cell grows the same way once the rows leave the caches.
+struct PlainGrid {
+    std::vector<int32_t> cellVertices; // 8 per cell, cell c at 8 * (c - 1)
+    std::vector<int32_t> vertexCells;  // 8 slots per vertex
+    std::vector<uint8_t> vertexCellCount;
+};
+
+PlainGrid& plainGrid(int n) {
+    static std::map<int, PlainGrid> grids;
+    PlainGrid& g = grids[n];
+    if (g.cellVertices.empty()) {
+        const int vertices = (n + 1) * (n + 1) * (n + 1);
+        g.vertexCells.assign(size_t(vertices) * 8, 0);
+        g.vertexCellCount.assign(size_t(vertices), 0);
+        int c = 0;
+        for (int k = 0; k < n; ++k)
+            for (int j = 0; j < n; ++j)
+                for (int i = 0; i < n; ++i) {
+                    const int v[8] = {vertexId(n, i, j, k),
+                                      vertexId(n, i + 1, j, k),
+                                      vertexId(n, i + 1, j + 1, k),
+                                      vertexId(n, i, j + 1, k),
+                                      vertexId(n, i, j, k + 1),
+                                      vertexId(n, i + 1, j, k + 1),
+                                      vertexId(n, i + 1, j + 1, k + 1),
+                                      vertexId(n, i, j + 1, k + 1)};
+                    ++c;
+                    for (int vertex : v) {
+                        g.cellVertices.push_back(vertex);
+                        const size_t slot = size_t(vertex - 1);
+                        g.vertexCells[slot * 8 + g.vertexCellCount[slot]++] = c;
+                    }
+                }
+    }
+    return g;
+}
+
+std::vector<int32_t> plainPermutation(int count, unsigned int seed) {
+    const CompressionData map = randomPermutation(count, seed);
+    std::vector<int32_t> out(size_t(count) + 1, 0);
+    for (int i = 1; i <= count; ++i)
+        out[size_t(i)] = map.getCompressedId(Id(i)).getRaw();
+    return out;
+}
+
+void BM_BaselinePlainCompressCells(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    PlainGrid& g = plainGrid(n);
+    const int cells = n * n * n;
+    const std::vector<int32_t> map = plainPermutation(cells, 11);
+    for (auto _ : state) {
+        std::vector<int32_t> moved(g.cellVertices.size());
+        for (int c = 1; c <= cells; ++c) {
+            const size_t from = size_t(c - 1) * 8, to = size_t(map[size_t(c)] - 1) * 8;
+            for (int k = 0; k < 8; ++k)
+                moved[to + size_t(k)] = g.cellVertices[from + size_t(k)];
+        }
+        g.cellVertices.swap(moved);
+        for (size_t v = 0; v < g.vertexCellCount.size(); ++v)
+            for (int k = 0; k < g.vertexCellCount[v]; ++k)
+                g.vertexCells[v * 8 + size_t(k)] = map[size_t(g.vertexCells[v * 8 + size_t(k)])];
+        benchmark::ClobberMemory();
+    }
+    perCell(state, cells);
+}
+
+} // namespace
+
+BENCHMARK(BM_BaselinePlainCompressCells)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(150)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompressCells)->Arg(50)->Arg(100)->Arg(150)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompressVertices)->Arg(50)->Arg(100)->Arg(150)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeriveCellFaces)->Arg(50)->Arg(100)->Arg(150)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkVtoC)->Arg(50)->Arg(100)->Arg(150)->Unit(benchmark::kMillisecond);
