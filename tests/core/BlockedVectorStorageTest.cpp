@@ -204,3 +204,35 @@ TEST(BlockedVectorStorageCompress, FacetVertexTopologyDefaultIsUnmapped) {
 }
 
 } // namespace
+
+namespace {
+
+// An upward move past the capacity makes compress grow and copy; running out
+// of memory at any of its allocations leaves size and values as they were.
+TEST(BlockedVectorStorageCompress, FailedAllocationLeavesSizeAndValues) {
+    MapCase c{"", 9, 16384, {{1, 16384}, {2, 1}}, false};
+    const CompressionData map = VornTest::makeMap(c);
+    std::size_t failures = 0;
+    for (std::size_t allowed = 0;; ++allowed) {
+        Blocked<int> s;
+        fill(s, 9);
+        const std::vector<int> before = contents(s);
+        CompressionData copy(map);
+        bool threw = false;
+        {
+            VornTest::FailingAllocations failing(allowed);
+            try {
+                s.compress(copy);
+            } catch (const std::bad_alloc&) {
+                threw = true;
+            }
+        }
+        if (!threw) break;
+        ++failures;
+        EXPECT_EQ(s.size().getRaw(), 9) << "allowed " << allowed;
+        EXPECT_EQ(contents(s), before) << "allowed " << allowed;
+    }
+    EXPECT_GE(failures, 2u);
+}
+
+} // namespace
