@@ -7,6 +7,7 @@
 #include "core/Exception.h"
 #include "core/Export.h"
 #include "core/Id.h"
+#include "core/StandardLimits.h"
 #include "core/Storage.h"
 
 #include <cstddef>
@@ -49,6 +50,8 @@ public:
         if (maxOld > lastIndex())
             throw Exception("Trying to compress incomplete BlockedVectorStorage");
         const unsigned int maxNew = map.getMaxCompressedId().getValue();
+        // Ids reach at most 0x7ffffffe: a larger new size could only exhaust memory.
+        if (maxNew >= Id::max.getValue()) throwBadAllocation();
         const unsigned int newSize = maxNew + 1;
 
         // The copy is taken before growing, so that running out of memory

@@ -236,3 +236,28 @@ TEST(BlockedVectorStorageCompress, FailedAllocationLeavesSizeAndValues) {
 }
 
 } // namespace
+
+namespace {
+
+// A map whose largest new id no entry can have fails before allocating.
+TEST(BlockedVectorStorageCompress, ImpossibleNewSizeFailsBeforeAllocating) {
+    for (int32_t raw : {0x7fffffff, -0x7fffffff, INT_MIN}) {
+        Blocked<Vector<3, double>> s;
+        fill(s, 5);
+        const auto before = contents(s);
+        CompressionData map;
+        map.initialize(Id(5), Id(raw));
+        map.setCompressedId(Id(2), Id(1));
+        VornTest::AllocationScope scope;
+        try {
+            s.compress(map);
+            FAIL() << raw;
+        } catch (const std::bad_alloc& e) {
+            EXPECT_STREQ(e.what(), "bad allocation");
+        }
+        EXPECT_EQ(scope.count(), 0u) << raw;
+        EXPECT_EQ(contents(s), before) << raw;
+    }
+}
+
+} // namespace
