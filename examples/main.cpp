@@ -1,9 +1,13 @@
-// A small host program: it makes ids, keeps per-entity data in a storage and
-// renumbers the data after some entities were dropped.
+// A small host program: it makes ids, keeps per-entity data in a storage,
+// renumbers the data after some entities were dropped, and stores the cells
+// of a small mixed mesh.
 #include <core/CompressionData.h>
 #include <core/Exception.h>
 #include <core/Id.h>
 #include <core/VectorStorage.h>
+#include <topology/CellTopology.h>
+#include <topology/ConstTopologyData.h>
+#include <topology/TopologyData.h>
 
 #include <iostream>
 
@@ -16,6 +20,66 @@ void printStorage(const char* title, const VectorStorage<int>& storage) {
     for (Id id = Id::firstValid; id <= storage.size(); id = Id(id.getRaw() + 1))
         std::cout << " " << id << "=" << storage[id];
     std::cout << "\n";
+}
+
+const char* shapeName(CellTopology type) {
+    switch (type) {
+    case HEXAHEDRON:
+        return "hexahedron";
+    case PRISM:
+        return "prism";
+    case TETRAHEDRON:
+        return "tetrahedron";
+    case PYRAMID:
+        return "pyramid";
+    case POLYHEDRON:
+        return "polyhedron";
+    }
+    return "untyped";
+}
+
+void printCells(const char* title, const TopologyData& topology) {
+    std::cout << title << "\n";
+    for (unsigned int c = 1; c <= topology.sizeCtoV(); ++c) {
+        const ConstCellVertices row = topology.getCtoV(Id(static_cast<int32_t>(c)));
+        std::cout << "    cell " << c << " (" << shapeName(row.topology()) << ", type "
+                  << int(row.topology()) << "):";
+        for (const Id& vertex : row)
+            std::cout << " " << vertex;
+        std::cout << "\n";
+    }
+}
+
+// A hexahedron with a prism on top of it, a pyramid beside it and a
+// tetrahedron on the pyramid, sharing vertices.
+void mixedMesh() {
+    std::cout << "Topology of a mixed mesh\n";
+    TopologyData topology;
+    const int hexahedron[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    const int prism[] = {5, 6, 9, 8, 7, 10};
+    const int pyramid[] = {2, 11, 12, 3, 13};
+    const int tetrahedron[] = {11, 12, 13, 14};
+    const int eight = 8, six = 6, five = 5, four = 4;
+    topology.setCtoV(Id(1), HEXAHEDRON, eight, hexahedron);
+    topology.setCtoV(Id(2), PRISM, six, prism);
+    topology.setCtoV(Id(3), PYRAMID, five, pyramid);
+    topology.setCtoV(Id(4), TETRAHEDRON, four, tetrahedron);
+    printCells("  ragged rows:", topology);
+
+    // Fixed rows of the widest cell, read up to the first blank: the same rows.
+    topology.setCtoVStorage(TopologyData::FIXED_BLANK_TERMINATED, 8);
+    printCells("  fixed, blank-terminated rows of width 8:", topology);
+    // Every slot read: the short rows show their blanks.
+    topology.setCtoVStorage(TopologyData::FIXED, 8);
+    printCells("  fixed rows of width 8:", topology);
+    topology.setCtoVStorage(TopologyData::RAGGED, 0);
+
+    try {
+        topology.setCtoVStorage(TopologyData::FIXED, 4);
+    } catch (const Vorn::Exception& e) {
+        std::cout << "  width 4: " << e.what() << "\n";
+    }
+    std::cout << "  cells: " << topology.sizeCtoV() << "\n";
 }
 
 } // namespace
@@ -55,5 +119,7 @@ int main() {
     } catch (const Exception& e) {
         std::cout << "  erasing cell 9: " << e.what() << "\n";
     }
+
+    mixedMesh();
     return 0;
 }

@@ -1,0 +1,188 @@
+#ifndef VORNCORE_CORE_RAGGEDARRAY2D_H
+#define VORNCORE_CORE_RAGGEDARRAY2D_H
+
+#include "core/BlockedVector.h"
+#include "core/Export.h"
+#include "platform/Exception.h"
+#include "platform/HoleManager.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+namespace VornCore {
+template <class T, class Holes = VornStorage::HoleManager> class RaggedArray2dStorage;
+}
+
+namespace VornStorage {
+
+// Numbered rows of their own lengths in one shared pool. Each row occupies
+// one run of consecutive pool elements inside a single pool block, so it can
+// be lent out as a pointer and a count. Runs given up by rows go to the
+// free-space manager, which may hand them out again.
+template <class T, class Holes = HoleManager> class VORNCORE_API RaggedArray2d {
+public:
+    static constexpr std::uint32_t NO_ROW = 0xffffffffu;
+    static constexpr unsigned int MAX_ROW_SIZE = 65535;
+
+    // One entry of the row index. A row that never had a run is
+    // {NO_ROW, 0, 0}; an emptied row is {0, 0, 0}.
+    struct OffsetAndSize {
+        std::uint32_t offset;
+        std::uint16_t size;
+        std::uint16_t capacity;
+    };
+
+    using Pool = BlockedVector<T, 14>;
+
+    // A handle on one row; resizing through it reads size and place again.
+    class Row {
+    public:
+        Row(RaggedArray2d& array, unsigned int row) noexcept : _array(&array), _row(row) {
+            reread();
+        }
+        unsigned int size() const noexcept { return _size; }
+        T* data() const noexcept { return _data; }
+        T& operator[](unsigned int i) const noexcept { return _data[i]; }
+        unsigned int getRowNumber() const noexcept { return _row; }
+        void resize(unsigned int newSize) {
+            _array->resizeRow(_row, newSize);
+            reread();
+        }
+
+    private:
+        void reread() noexcept {
+            _size = _array->_rows[_row].size;
+            _data = _array->getRowPointer(_row);
+        }
+
+        RaggedArray2d* _array;
+        std::uint32_t _row;
+        std::uint16_t _size = 0;
+        T* _data = nullptr;
+    };
+
+    RaggedArray2d() : _data(new Pool) {}
+    RaggedArray2d(const RaggedArray2d&) = delete;
+    RaggedArray2d& operator=(const RaggedArray2d&) = delete;
+    ~RaggedArray2d() { _data.reset(); }
+
+    // Gives row `row` (below the row count) `newSize` elements. The row stays
+    // in its run while it fits and moves when it outgrows it; the elements
+    // from the old size on are left for the caller to write.
+    void resizeRow(const unsigned int& row, const unsigned int& newSize) {
+        OffsetAndSize& e = _rows[row];
+        if (newSize == e.size) return;
+        if (newSize > MAX_ROW_SIZE)
+            throw Vorn::Exception("RaggedArray2d<T>::resizeRow:  Maximum row width exceeded");
+        if (newSize == 0) {
+            _holes.addHole(e.offset, e.capacity);
+            e = OffsetAndSize{0, 0, 0};
+            return;
+        }
+        if (newSize <= e.capacity) {
+            e.size = static_cast<std::uint16_t>(newSize);
+            return;
+        }
+        std::uint32_t outOffset = NO_ROW;
+        std::uint16_t outCapacity = 0;
+        _holes.getHole(e.offset, e.capacity, static_cast<std::uint16_t>(newSize), outOffset,
+                       outCapacity);
+        OffsetAndSize moved;
+        if (outOffset != NO_ROW) {
+            moved = OffsetAndSize{outOffset, static_cast<std::uint16_t>(newSize), outCapacity};
+        } else {
+            // Appending first: a refused run changes neither the row nor the holes.
+            const std::uint32_t appended = _data->addContiguousBlockToEnd(newSize);
+            if (e.capacity > 0) _holes.addHole(e.offset, e.capacity);
+            moved = OffsetAndSize{appended, static_cast<std::uint16_t>(newSize),
+                                  static_cast<std::uint16_t>(newSize)};
+        }
+        if (moved.offset != e.offset && e.offset != NO_ROW && e.size > 0) {
+            // Ascending, so a new run that begins below an overlapping old one is safe.
+            const T* from = &(*_data)[e.offset];
+            T* to = &(*_data)[moved.offset];
+            for (unsigned int k = 0; k < e.size; ++k)
+                to[k] = from[k];
+        }
+        e = moved;
+    }
+
+    // Rebuilds the pool with the rows packed in row order, each with a
+    // capacity equal to its size. The new pool is built aside: when memory
+    // runs out every row keeps its old entry and the old pool.
+    void defragment() {
+        _holes.clear();
+        std::unique_ptr<Pool> pool(new Pool);
+        const unsigned int rows = _rows.size();
+        std::vector<std::uint32_t> offsets(rows, NO_ROW);
+        for (unsigned int r = 0; r < rows; ++r) {
+            const OffsetAndSize& e = _rows[r];
+            if (e.offset == NO_ROW) continue;
+            offsets[r] = pool->addContiguousBlockToEnd(e.size);
+            if (e.size == 0) continue;
+            const T* from = &(*_data)[e.offset];
+            T* to = &(*pool)[offsets[r]];
+            for (unsigned int k = 0; k < e.size; ++k)
+                to[k] = from[k];
+        }
+        for (unsigned int r = 0; r < rows; ++r) {
+            OffsetAndSize& e = _rows[r];
+            if (e.offset == NO_ROW) continue;
+            e.offset = offsets[r];
+            e.capacity = e.size;
+        }
+        _data.swap(pool);
+    }
+
+    // No rows, an empty pool, no holes.
+    void clear() noexcept {
+        _data->clear();
+        _rows.clear();
+        _holes.clear();
+    }
+
+    unsigned int getNumRows() const noexcept { return _rows.size(); }
+    const OffsetAndSize& getEntry(unsigned int r) const noexcept { return _rows[r]; }
+    unsigned int getRowSize(unsigned int r) const noexcept { return _rows[r].size; }
+    // The row's first element, or null for an empty row.
+    T* getRowPointer(unsigned int r) noexcept {
+        const OffsetAndSize& e = _rows[r];
+        return e.size > 0 ? &(*_data)[e.offset] : nullptr;
+    }
+    const T* getRowPointer(unsigned int r) const noexcept {
+        const OffsetAndSize& e = _rows[r];
+        return e.size > 0 ? &(*_data)[e.offset] : nullptr;
+    }
+    Row getRow(unsigned int r) noexcept { return Row(*this, r); }
+    const Pool& getPool() const noexcept { return *_data; }
+
+private:
+    friend class VornCore::RaggedArray2dStorage<T, Holes>;
+
+    std::unique_ptr<Pool> _data;
+    BlockedVector<OffsetAndSize, 14> _rows;
+    Holes _holes;
+};
+
+// Rows 1 to the last as "r: a,b,c", one line each; an empty row as "r: ".
+template <class T, class Holes>
+std::ostream& operator<<(std::ostream& os, const RaggedArray2d<T, Holes>& array) {
+    for (unsigned int r = 1; r < array.getNumRows(); ++r) {
+        os << r << ": ";
+        const T* row = array.getRowPointer(r);
+        const unsigned int size = array.getRowSize(r);
+        for (unsigned int k = 0; k < size; ++k) {
+            if (k > 0) os << ',';
+            os << row[k];
+        }
+        os << std::endl;
+    }
+    return os;
+}
+
+} // namespace VornStorage
+
+#endif

@@ -1,0 +1,7 @@
+#include "topology/CellVertices.h"
+
+namespace VornCore {
+
+CellVertices::~CellVertices() = default;
+
+} // namespace VornCore

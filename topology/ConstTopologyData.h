@@ -1,0 +1,91 @@
+#ifndef VORNCORE_TOPOLOGY_CONSTTOPOLOGYDATA_H
+#define VORNCORE_TOPOLOGY_CONSTTOPOLOGYDATA_H
+
+#include "core/Export.h"
+#include "core/Id.h"
+#include "topology/CellTopology.h"
+
+#include <cstdint>
+
+namespace VornCore {
+
+// A borrowed, read-only row of Ids: a pointer into a relation's storage and a
+// count. It owns nothing and is stale once the relation is written, grown,
+// packed, compressed, converted or cleared.
+class VORNCORE_API ConstTopologyData {
+public:
+    ConstTopologyData() noexcept = default;
+    // The count comes first, the pointer second.
+    ConstTopologyData(unsigned int size, const Id* ptr) noexcept : _ptr(ptr), _size(size) {}
+
+    void reset(unsigned int size, const Id* ptr) noexcept {
+        _ptr = ptr;
+        _size = size;
+    }
+
+    const Id* ptr() const noexcept { return _ptr; }
+    const Id* begin() const noexcept { return _ptr; }
+    const Id* end() const noexcept { return _ptr + _size; }
+    unsigned int size() const noexcept { return _size; }
+    bool empty() const noexcept { return _size == 0; }
+
+    // Unchecked: the row must not be empty, and i must be below the size.
+    const Id& front() const noexcept { return _ptr[0]; }
+    const Id& back() const noexcept { return _ptr[_size - 1]; }
+    const Id& operator[](unsigned int i) const noexcept { return _ptr[i]; }
+
+    // Throws InvalidIndex (built from the index) when i is not below the size.
+    const Id& at(unsigned int i) const;
+
+    // The smallest index whose entry has the magnitude of id, or -1.
+    int find(const Id& id) const noexcept {
+        for (uint32_t i = 0; i < _size; ++i)
+            if (_ptr[i] == id) return static_cast<int>(i);
+        return -1;
+    }
+
+private:
+    const Id* _ptr = nullptr;
+    uint32_t _size = 0;
+};
+
+// The row types the relation getters return: the same view under the name of
+// what the row holds, so that signatures tell a cell's faces from an edge's
+// vertices.
+#define VORNCORE_ROW_VIEW(Name)                                                                    \
+    class VORNCORE_API Name : public ConstTopologyData {                                           \
+    public:                                                                                        \
+        Name() noexcept = default;                                                                 \
+        Name(unsigned int size, const Id* ptr) noexcept : ConstTopologyData(size, ptr) {}          \
+    }
+
+VORNCORE_ROW_VIEW(ConstCellFaces);
+VORNCORE_ROW_VIEW(ConstCellEdges);
+VORNCORE_ROW_VIEW(ConstFaceCells);
+VORNCORE_ROW_VIEW(ConstFaceEdges);
+VORNCORE_ROW_VIEW(ConstFaceVertices);
+VORNCORE_ROW_VIEW(ConstEdgeCells);
+VORNCORE_ROW_VIEW(ConstEdgeFaces);
+VORNCORE_ROW_VIEW(ConstEdgeVertices);
+VORNCORE_ROW_VIEW(ConstVertexCells);
+VORNCORE_ROW_VIEW(ConstVertexFaces);
+VORNCORE_ROW_VIEW(ConstVertexEdges);
+
+#undef VORNCORE_ROW_VIEW
+
+// A cell's vertex row (the coded row for a polyhedron) with the cell's type.
+class VORNCORE_API ConstCellVertices : public ConstTopologyData {
+public:
+    ConstCellVertices() noexcept = default;
+    ConstCellVertices(unsigned int size, const Id* ptr, CellTopology topology) noexcept
+        : ConstTopologyData(size, ptr), _topology(topology) {}
+
+    CellTopology topology() const noexcept { return _topology; }
+
+private:
+    CellTopology _topology = static_cast<CellTopology>(0);
+};
+
+} // namespace VornCore
+
+#endif
