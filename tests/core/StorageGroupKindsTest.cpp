@@ -1,6 +1,9 @@
 // One group holding one storage of each kind, driven together, against a
 // twin of each storage driven alone.
+#include "core/BlockedVectorStorage.h"
 #include "core/CompressionData.h"
+#include "core/FixedArray2dStorage.h"
+#include "core/RaggedArray2dStorage.h"
 #include "core/SparseStorage.h"
 #include "core/Storage.h"
 #include "core/StorageGroup.h"
@@ -14,8 +17,11 @@
 #include <string>
 #include <vector>
 
+using VornCore::BlockedVectorStorage;
 using VornCore::CompressionData;
+using VornCore::FixedArray2dStorage;
 using VornCore::Id;
+using VornCore::RaggedArray2dStorage;
 using VornCore::SparseStorage;
 using VornCore::Storage;
 using VornCore::StorageGroup;
@@ -58,6 +64,49 @@ std::vector<Kind> kinds() {
                            os << " " << e.first.getRaw() << "=" << e.second;
                        return os.str();
                    }});
+    all.push_back({"blocked", [] { return new BlockedVectorStorage<unsigned, 14>; },
+                   [](Storage& s, int32_t n) {
+                       auto& v = static_cast<BlockedVectorStorage<unsigned, 14>&>(s);
+                       for (int32_t i = 1; i <= n; ++i)
+                           v.set(Id(i), 300u + unsigned(i));
+                   },
+                   [](const Storage& s) {
+                       const auto& v = static_cast<const BlockedVectorStorage<unsigned, 14>&>(s);
+                       std::ostringstream os;
+                       os << (v.empty() ? -1 : v.size().getRaw()) << ":";
+                       for (int32_t i = 1; !v.empty() && i <= v.size().getRaw(); ++i)
+                           os << " " << v[Id(i)];
+                       return os.str();
+                   }});
+    all.push_back(
+        {"fixed", [] { return new FixedArray2dStorage<Id>(3); },
+         [](Storage& s, int32_t n) {
+             auto& v = static_cast<FixedArray2dStorage<Id>&>(s);
+             for (int32_t i = 1; i <= n; ++i)
+                 v.getArray().setRow(unsigned(i), std::vector<Id>{Id(i), Id(-i), Id(2 * i)});
+         },
+         [](const Storage& s) {
+             const auto& v = static_cast<const FixedArray2dStorage<Id>&>(s);
+             std::ostringstream os;
+             os << v.getArray().getNumRows() << " rows\n" << v;
+             return os.str();
+         }});
+    all.push_back({"ragged", [] { return new RaggedArray2dStorage<Id>; },
+                   [](Storage& s, int32_t n) {
+                       auto& v = static_cast<RaggedArray2dStorage<Id>&>(s);
+                       for (int32_t i = 1; i <= n; ++i) {
+                           const unsigned length = unsigned(i % 4);
+                           v.getArray().resizeRow(unsigned(i), length);
+                           for (unsigned k = 0; k < length; ++k)
+                               v.getArray().getRowPointer(unsigned(i))[k] = Id(i * 10 + int32_t(k));
+                       }
+                   },
+                   [](const Storage& s) {
+                       const auto& v = static_cast<const RaggedArray2dStorage<Id>&>(s);
+                       std::ostringstream os;
+                       os << v.getArray().getNumRows() << " rows\n" << v;
+                       return os.str();
+                   }});
     return all;
 }
 
@@ -86,11 +135,11 @@ TEST(StorageGroupKinds, DrivenTogetherAsEachAlone) {
     }
     expectSame("resize and fill");
 
-    group.erase(Id(7));
-    group.erase(Id(-10));
+    group.erase(Id(9));
+    group.erase(Id(-12));
     for (auto& t : twins) {
-        t->erase(Id(7));
-        t->erase(Id(-10));
+        t->erase(Id(9));
+        t->erase(Id(-12));
     }
     expectSame("erase");
 
@@ -108,9 +157,20 @@ TEST(StorageGroupKinds, DrivenTogetherAsEachAlone) {
     for (auto& t : twins)
         if (!t->empty()) t->compress(cd);
     expectSame("compress");
-    EXPECT_EQ(all[0].dump(*group.getStorage("vector")), "10: 0 0 0 0 118 115 112 109 106 103");
-    // Of the odd sparse ids, 3, 9 and 15 survive as 10, 8 and 6.
-    EXPECT_EQ(all[1].dump(*group.getStorage("sparse")), " 6=215 8=209 10=203");
+    EXPECT_EQ(all[0].dump(*group.getStorage("vector")), "10: 0 0 0 0 118 115 0 0 106 103");
+    // Of the odd sparse ids, 3 and 15 survive as 10 and 6 (9 was erased).
+    EXPECT_EQ(all[1].dump(*group.getStorage("sparse")), " 6=215 10=203");
+    EXPECT_EQ(all[2].dump(*group.getStorage("blocked")), "10: 0 0 0 0 318 315 0 0 306 303");
+    // Old row 18 is new row 5, old row 3 new row 10; 21 to 30 were never
+    // written and 9 and 12 were erased.
+    const std::string blanks = "(invalid),(invalid),(invalid)\n";
+    EXPECT_EQ(all[3].dump(*group.getStorage("fixed")),
+              "11 rows\n1: " + blanks + "2: " + blanks + "3: " + blanks + "4: " + blanks +
+                  "5: 18,-18,36\n6: 15,-15,30\n7: " + blanks + "8: " + blanks +
+                  "9: 6,-6,12\n10: 3,-3,6\n");
+    EXPECT_EQ(all[4].dump(*group.getStorage("ragged")),
+              "11 rows\n1: \n2: \n3: \n4: \n5: 180,181\n6: 150,151,152\n7: \n8: \n9: "
+              "60,61\n10: 30,31,32\n");
 
     group.clearData();
     for (auto& t : twins)
