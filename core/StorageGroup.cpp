@@ -12,6 +12,11 @@ StorageGroup::~StorageGroup() { clear(); }
 void StorageGroup::addStorage(const std::string& name, Storage* storage) {
     if (storage == nullptr) throw Exception("StorageGroup::addStorage: null storage for " + name);
     if (_storages.count(name) != 0) throw InvalidTag(name);
+    // One storage under two names would be deleted twice.
+    for (const auto& entry : _storages)
+        if (entry.second == storage)
+            throw Exception("StorageGroup::addStorage: storage already registered as " +
+                            entry.first);
     if (_size.isValid()) storage->resize(_size);
     _storages.emplace(name, storage);
 }

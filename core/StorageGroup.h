@@ -24,8 +24,8 @@ public:
     StorageGroup& operator=(const StorageGroup&) = delete;
 
     // Takes ownership of `storage` once registered; when this throws (null
-    // storage, a name already taken, a failing resize) the storage stays the
-    // caller's and the group is unchanged.
+    // storage, a name already taken, a storage already registered, a failing
+    // resize) the storage stays the caller's and the group is unchanged.
     void addStorage(const std::string& name, Storage* storage);
     void deleteStorage(const std::string& name);
     // Lent: the group keeps ownership.

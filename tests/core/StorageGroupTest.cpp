@@ -184,6 +184,16 @@ TEST_F(StorageGroupTest, RefusedRegistrationsLeaveTheStorageToTheCaller) {
     EXPECT_THROW(group.addStorage("n", nullptr), VornCore::Exception);
     EXPECT_FALSE(group.containsStorage("n"));
 
+    // The storage already owned under "a" is refused under a second name.
+    try {
+        group.addStorage("b", group.getStorage("a"));
+        ADD_FAILURE();
+    } catch (const VornCore::Exception& e) {
+        EXPECT_STREQ(e.what(), "StorageGroup::addStorage: storage already registered as a");
+    }
+    EXPECT_FALSE(group.containsStorage("b"));
+    EXPECT_TRUE(log.empty());
+
     std::unique_ptr<Probe> failing(probe("f"));
     failing->failGrowth = true;
     EXPECT_THROW(group.addStorage("f", failing.get()), std::length_error);
