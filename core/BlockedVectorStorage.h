@@ -7,6 +7,7 @@
 #include "core/Exception.h"
 #include "core/Export.h"
 #include "core/Id.h"
+#include "core/StandardLimits.h"
 #include "core/Storage.h"
 
 #include <cstddef>
@@ -49,9 +50,12 @@ public:
         if (maxOld > lastIndex())
             throw Exception("Trying to compress incomplete BlockedVectorStorage");
         const unsigned int maxNew = map.getMaxCompressedId().getValue();
+        // Ids reach at most 0x7ffffffe: a larger new size could only exhaust memory.
+        if (maxNew >= Id::max.getValue()) throwBadAllocation();
         const unsigned int newSize = maxNew + 1;
-        if (newSize >= _data.capacity()) _data.resize(newSize); // grows only; size set below
 
+        // The copy is taken before growing, so that running out of memory
+        // leaves the size as it was.
         const bool upward = detail::compressMovesUpward(map, maxOld, maxNew);
         std::vector<T> old;
         if (upward) {
@@ -59,6 +63,7 @@ public:
             for (unsigned int i = 1; i <= maxOld; ++i)
                 old.push_back(_data[i]);
         }
+        if (newSize >= _data.capacity()) _data.resize(newSize); // grows only; size set below
         for (unsigned int i = 1; i <= maxOld; ++i) {
             const unsigned int target = detail::compressTarget(map, i, maxNew);
             if (target != 0) _data[target] = upward ? old[i - 1] : _data[i];

@@ -107,8 +107,12 @@ public:
             _node = old->next;
             if (_node == nullptr) {
                 const std::size_t count = _table->_buckets.size();
-                for (std::size_t b = _table->bucketOf(old) + 1; b < count && !_node; ++b)
+                std::size_t b = _table->bucketOf(old) + 1;
+                for (; b < count && !_node; ++b)
                     _node = _table->_buckets[b];
+                // Heads lie anywhere in memory: fetch one a little ahead.
+                if (b + 8 < count && _table->_buckets[b + 8])
+                    __builtin_prefetch(_table->_buckets[b + 8]);
             }
             return *this;
         }
@@ -227,7 +231,14 @@ public:
         Buckets fresh(_buckets.get_allocator());
         fresh.reserve(count);
         fresh.assign(count, nullptr);
+        // Old heads lie anywhere in memory: fetch them, and the new buckets
+        // they go to, a little ahead of the relinking.
+        constexpr std::size_t kAhead = 8;
         for (std::size_t b = 0; b < old; ++b) {
+            if (b + 2 * kAhead < old && _buckets[b + 2 * kAhead])
+                __builtin_prefetch(_buckets[b + 2 * kAhead]);
+            if (b + kAhead < old && _buckets[b + kAhead])
+                __builtin_prefetch(&fresh[bucketOf(_buckets[b + kAhead], count)], 1);
             while (Node* node = _buckets[b]) {
                 Node*& head = fresh[bucketOf(node, count)];
                 _buckets[b] = node->next;

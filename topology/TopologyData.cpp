@@ -2,6 +2,7 @@
 
 #include "core/StandardLimits.h"
 
+#include <cstdint>
 #include <utility>
 
 namespace VornCore {
@@ -88,8 +89,9 @@ void TopologyData::setStorage(Relation& relation, StorageMode mode, int width) {
 
 void TopologyData::setCtoV(const Id& cell, CellTopology type, const int& n, const int* vertices) {
     _CtoV.storage().resizeNoShrink(cell);
-    // A negative count is a row no vector could hold.
-    if (n < 0) throwVectorTooLong();
+    // The count is a row of Ids first: a negative one, or one beyond what
+    // the original platform's vector could hold, fails as that row would.
+    checkVectorLength<Id>(static_cast<uint32_t>(n));
     _CtoV.setRow(cell, static_cast<unsigned int>(n), vertices);
     _cellTopology.resizeNoShrink(cell);
     _cellTopology[cell] = static_cast<int>(type);

@@ -6,6 +6,8 @@
 #include "topology/ConstTopologyData.h"
 #include "topology/LocalTopologyData.h"
 
+#include <climits>
+
 namespace VornCore {
 
 // A row that reads through a borrowed view until it is first changed, and
@@ -51,8 +53,11 @@ public:
 
     // The cyclic successor of an index: i + 1 when that is below the size
     // (signed comparison), otherwise 0.
+    // In 64 bits: a borrowed row may be longer than the largest int, and
+    // i + 1 must not overflow there.
     int inc(int i) const noexcept {
-        return static_cast<long long>(i) + 1 < static_cast<long long>(size()) ? i + 1 : 0;
+        const long long j = static_cast<long long>(i) + 1;
+        return j < static_cast<long long>(size()) && j <= INT_MAX ? static_cast<int>(j) : 0;
     }
 
     // Same size and, position by position, equal magnitudes.

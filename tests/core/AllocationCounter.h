@@ -19,6 +19,16 @@ private:
     std::size_t _start;
 };
 
+// While it lives, every allocation after the first `allowed` ones fails: the
+// throwing forms throw std::bad_alloc, the non-throwing ones return null.
+class FailingAllocations {
+public:
+    explicit FailingAllocations(std::size_t allowed) noexcept;
+    ~FailingAllocations();
+    FailingAllocations(const FailingAllocations&) = delete;
+    FailingAllocations& operator=(const FailingAllocations&) = delete;
+};
+
 } // namespace VornTest
 
 #endif

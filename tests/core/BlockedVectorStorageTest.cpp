@@ -204,3 +204,60 @@ TEST(BlockedVectorStorageCompress, FacetVertexTopologyDefaultIsUnmapped) {
 }
 
 } // namespace
+
+namespace {
+
+// An upward move past the capacity makes compress grow and copy; running out
+// of memory at any of its allocations leaves size and values as they were.
+TEST(BlockedVectorStorageCompress, FailedAllocationLeavesSizeAndValues) {
+    MapCase c{"", 9, 16384, {{1, 16384}, {2, 1}}, false};
+    const CompressionData map = VornTest::makeMap(c);
+    std::size_t failures = 0;
+    for (std::size_t allowed = 0;; ++allowed) {
+        Blocked<int> s;
+        fill(s, 9);
+        const std::vector<int> before = contents(s);
+        CompressionData copy(map);
+        bool threw = false;
+        {
+            VornTest::FailingAllocations failing(allowed);
+            try {
+                s.compress(copy);
+            } catch (const std::bad_alloc&) {
+                threw = true;
+            }
+        }
+        if (!threw) break;
+        ++failures;
+        EXPECT_EQ(s.size().getRaw(), 9) << "allowed " << allowed;
+        EXPECT_EQ(contents(s), before) << "allowed " << allowed;
+    }
+    EXPECT_GE(failures, 2u);
+}
+
+} // namespace
+
+namespace {
+
+// A map whose largest new id no entry can have fails before allocating.
+TEST(BlockedVectorStorageCompress, ImpossibleNewSizeFailsBeforeAllocating) {
+    for (int32_t raw : {0x7fffffff, -0x7fffffff, INT_MIN}) {
+        Blocked<Vector<3, double>> s;
+        fill(s, 5);
+        const auto before = contents(s);
+        CompressionData map;
+        map.initialize(Id(5), Id(raw));
+        map.setCompressedId(Id(2), Id(1));
+        VornTest::AllocationScope scope;
+        try {
+            s.compress(map);
+            FAIL() << raw;
+        } catch (const std::bad_alloc& e) {
+            EXPECT_STREQ(e.what(), "bad allocation");
+        }
+        EXPECT_EQ(scope.count(), 0u) << raw;
+        EXPECT_EQ(contents(s), before) << raw;
+    }
+}
+
+} // namespace

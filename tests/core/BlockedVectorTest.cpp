@@ -79,7 +79,7 @@ TEST(BlockedVectorTest, FillingResizeWritesOnlyNewElements) {
     EXPECT_EQ(v[5], 7);
 }
 
-TEST(BlockedVectorTest, ContiguousRunsFromThePart) {
+TEST(BlockedVectorTest, ContiguousRunsUseAStrictFit) {
     struct Step {
         unsigned request;
         unsigned expectedFirst;

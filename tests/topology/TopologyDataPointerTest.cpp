@@ -247,6 +247,11 @@ TEST(CopyOnWriteRow, IncIsASignedTest) {
     EXPECT_EQ(r.inc(INT_MAX), 0);
     EXPECT_EQ(TopologyDataPointer().inc(-1), 0);
     EXPECT_EQ(TopologyDataPointer().inc(0), 0);
+    // A borrowed row longer than the largest int: no index beyond it exists.
+    const Id one[1] = {Id(1)};
+    const TopologyDataPointer longRow(0xffffffffu, one);
+    EXPECT_EQ(longRow.inc(INT_MAX - 1), INT_MAX);
+    EXPECT_EQ(longRow.inc(INT_MAX), 0);
 }
 
 TEST(CopyOnWriteRow, EqualityByMagnitudeInOrder) {

@@ -113,6 +113,19 @@ TEST(TopologyDataBasics, SetCtoVFailuresKeepTheGrowthAndWriteNoType) {
     EXPECT_THROW(ragged.setCtoV(Id(2), HEXAHEDRON, negative, nullptr), std::length_error);
     EXPECT_EQ(ragged.sizeCtoV(), 2u);
     EXPECT_EQ(int(ragged.getCtoV(Id(2)).topology()), 0);
+    // A count no row of Ids could hold fails as making that row would, in
+    // either form, before the vertices are read.
+    const int tooLong = 0x40000000;
+    for (TopologyData* target : {&ragged, &t}) {
+        try {
+            target->setCtoV(Id(7), HEXAHEDRON, tooLong, nullptr);
+            ADD_FAILURE() << "no exception";
+        } catch (const std::length_error& e) {
+            EXPECT_STREQ(e.what(), "vector<T> too long");
+        }
+        EXPECT_GE(target->sizeCtoV(), 7u);
+        EXPECT_EQ(int(target->getCtoV(Id(7)).topology()), 0);
+    }
     std::vector<int> huge(65536, 1);
     EXPECT_EQ(messageOf([&] { setCell(ragged, 2, POLYHEDRON, huge); }),
               "RaggedArray2d<T>::resizeRow:  Maximum row width exceeded");
