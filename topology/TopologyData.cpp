@@ -11,20 +11,15 @@ TopologyData::TopologyData()
     : _CtoF(1, 0), _CtoE(1, 0), _CtoV(1, 0), _FtoC(1, 0), _FtoE(1, 0), _FtoV(1, 0), _EtoC(1, 0),
       _EtoF(1, 0), _EtoV(1, 0), _VtoC(1, 0), _VtoF(1, 0), _VtoE(1, 0) {}
 
+TopologyData::Relation TopologyData::*const TopologyData::_relations[12] = {
+    &TopologyData::_CtoF, &TopologyData::_CtoE, &TopologyData::_CtoV, &TopologyData::_FtoC,
+    &TopologyData::_FtoE, &TopologyData::_FtoV, &TopologyData::_EtoC, &TopologyData::_EtoF,
+    &TopologyData::_EtoV, &TopologyData::_VtoC, &TopologyData::_VtoF, &TopologyData::_VtoE};
+
 TopologyData::TopologyData(const TopologyData& other) : TopologyData() {
-    _CtoF.assign(other._CtoF);
-    _CtoE.assign(other._CtoE);
-    _CtoV.assign(other._CtoV);
+    for (Relation TopologyData::*relation : _relations)
+        (this->*relation).assign(other.*relation);
     _cellTopology = other._cellTopology;
-    _FtoC.assign(other._FtoC);
-    _FtoE.assign(other._FtoE);
-    _FtoV.assign(other._FtoV);
-    _EtoC.assign(other._EtoC);
-    _EtoF.assign(other._EtoF);
-    _EtoV.assign(other._EtoV);
-    _VtoC.assign(other._VtoC);
-    _VtoF.assign(other._VtoF);
-    _VtoE.assign(other._VtoE);
 }
 
 TopologyData& TopologyData::operator=(const TopologyData& other) {
@@ -38,35 +33,15 @@ TopologyData& TopologyData::operator=(const TopologyData& other) {
 TopologyData::~TopologyData() = default;
 
 void TopologyData::swap(TopologyData& other) noexcept {
-    _CtoF.swap(other._CtoF);
-    _CtoE.swap(other._CtoE);
-    _CtoV.swap(other._CtoV);
+    for (Relation TopologyData::*relation : _relations)
+        (this->*relation).swap(other.*relation);
     std::swap(_cellTopology, other._cellTopology);
-    _FtoC.swap(other._FtoC);
-    _FtoE.swap(other._FtoE);
-    _FtoV.swap(other._FtoV);
-    _EtoC.swap(other._EtoC);
-    _EtoF.swap(other._EtoF);
-    _EtoV.swap(other._EtoV);
-    _VtoC.swap(other._VtoC);
-    _VtoF.swap(other._VtoF);
-    _VtoE.swap(other._VtoE);
 }
 
 void TopologyData::clear() {
-    _CtoF.storage().clear();
-    _CtoE.storage().clear();
-    _CtoV.storage().clear();
+    for (Relation TopologyData::*relation : _relations)
+        (this->*relation).storage().clear();
     _cellTopology.clear();
-    _FtoC.storage().clear();
-    _FtoE.storage().clear();
-    _FtoV.storage().clear();
-    _EtoC.storage().clear();
-    _EtoF.storage().clear();
-    _EtoV.storage().clear();
-    _VtoC.storage().clear();
-    _VtoF.storage().clear();
-    _VtoE.storage().clear();
 }
 
 void TopologyData::setStorage(Relation& relation, StorageMode mode, int width) {

@@ -38,11 +38,7 @@ public:
     // made by appending alone lies beyond the cell types).
     ConstCellVertices getCtoV(const Id& cell) const noexcept {
         const ConstTopologyData row = _CtoV.getRow(cell);
-        const bool typed =
-            !_cellTopology.empty() && cell.getValue() <= _cellTopology.size().getValue();
-        const CellTopology type =
-            typed ? static_cast<CellTopology>(_cellTopology[cell]) : static_cast<CellTopology>(0);
-        return ConstCellVertices(row.size(), row.ptr(), type);
+        return ConstCellVertices(row.size(), row.ptr(), storedType(cell));
     }
 
     // Per relation:
@@ -139,7 +135,19 @@ private:
 
     using Relation = Array2dContainer<Id>;
 
+    // The twelve relations in member order.
+    static Relation TopologyData::*const _relations[12];
+
     static void setStorage(Relation& relation, StorageMode mode, int width);
+
+    // The stored type of a cell; 0 beyond the cell types (a row written by
+    // appendCtoV alone).
+    CellTopology storedType(const Id& cell) const noexcept {
+        const bool typed =
+            !_cellTopology.empty() && cell.getValue() <= _cellTopology.size().getValue();
+        return typed ? static_cast<CellTopology>(_cellTopology[cell])
+                     : static_cast<CellTopology>(0);
+    }
     void swap(TopologyData& other) noexcept;
 
     Relation _CtoF;

@@ -31,9 +31,7 @@ struct TopologyDataAccess {
     // The stored type of a cell, read as getCtoV reads it: 0 beyond the cell
     // types (a row written by appendCtoV alone).
     static CellTopology cellType(const TopologyData& t, const Id& cell) noexcept {
-        const VectorStorage<int>& types = t._cellTopology;
-        const bool typed = !types.empty() && cell.getValue() <= types.size().getValue();
-        return typed ? static_cast<CellTopology>(types[cell]) : static_cast<CellTopology>(0);
+        return t.storedType(cell);
     }
 };
 
