@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <new>
 #include <type_traits>
+#include <vector>
 
 namespace VornCore {
 
@@ -18,6 +19,9 @@ namespace VornCore {
 template <class T>
 struct OriginalSizeOf
     : std::integral_constant<std::size_t, std::is_pointer<T>::value ? 4 : sizeof(T)> {};
+// A standard vector was three pointers there.
+template <class T, class A>
+struct OriginalSizeOf<std::vector<T, A>> : std::integral_constant<std::size_t, 12> {};
 
 // Largest element count of the original platform's standard vector of T.
 template <class T> constexpr std::size_t originalVectorMaxSize() noexcept {

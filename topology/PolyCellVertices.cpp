@@ -13,9 +13,6 @@ namespace {
 
 [[noreturn]] void throwInvalidCodedRow() { throw Exception("Invalid coded CtoV pointer\n"); }
 
-// A face list is a vector of three pointers on the original platform.
-constexpr std::size_t ORIGINAL_FACE_LIST_SIZE = 12;
-
 } // namespace
 
 PolyCellVertices::PolyCellVertices(const CellVertices& cell) {
@@ -27,7 +24,8 @@ PolyCellVertices::PolyCellVertices(const CellVertices& cell) {
     const uint32_t offsets = row[0].getValue();
     if (offsets > length) throwInvalidCodedRow();
     // A first offset of 0 leaves one face less than none.
-    if (offsets == 0 || offsets - 1 > 0xffffffffu / ORIGINAL_FACE_LIST_SIZE) throwVectorTooLong();
+    if (offsets == 0 || offsets - 1 > originalVectorMaxSize<std::vector<Id>>())
+        throwVectorTooLong();
     const uint32_t count = offsets - 1;
 
     std::vector<std::vector<Id>> faces(count);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <vector>
 
 using namespace VornCore;
 
@@ -15,6 +16,8 @@ TEST(StandardLimits, OriginalVectorMaxSizes) {
     EXPECT_EQ(originalVectorMaxSize<int>(), 0x3fffffffu);
     EXPECT_EQ(originalVectorMaxSize<void*>(), 0x3fffffffu);
     EXPECT_EQ(originalVectorMaxSize<double>(), 0x1fffffffu);
+    // A vector of vectors (the face lists of a polyhedron): three pointers each.
+    EXPECT_EQ(originalVectorMaxSize<std::vector<Id>>(), 0xffffffffu / 12);
     EXPECT_NO_THROW(checkVectorLength<Id>(0x3fffffff));
     EXPECT_THROW(checkVectorLength<Id>(0x40000000), std::length_error);
 }
