@@ -2,9 +2,11 @@
 
 #include "core/CompressionData.h"
 #include "core/Exception.h"
+#include "core/StandardLimits.h"
 #include "topology/Array2dContainer.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 namespace VornCore {
@@ -135,7 +137,12 @@ void TopologyData::compressCells(const CompressionData& map) {
     checkCovers(_CtoF, maxOld);
     checkCovers(_CtoE, maxOld);
     checkCovers(_CtoV, maxOld);
-    if (withTypes) checkCovers(_cellTopology, maxOld);
+    if (withTypes) {
+        checkCovers(_cellTopology, maxOld);
+        // The cell types come after three compacted relations: a new length
+        // their vector cannot have must stop the compress before those.
+        checkVectorLength<int>(std::size_t(map.getMaxCompressedId().getValue()) + 1);
+    }
 
     compact(_CtoF, map);
     compact(_CtoE, map);

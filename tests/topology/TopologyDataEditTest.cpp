@@ -202,6 +202,24 @@ TEST(TopologyCompress, IncompleteStorageChangesNothing) {
     }
 }
 
+// A new length the cell types cannot take stops the compress before any
+// relation was compacted.
+TEST(TopologyCompress, ImpossibleCellTypeLengthChangesNothing) {
+    TopologyData t;
+    for (int x = 1; x <= 3; ++x) {
+        const int v[] = {x, x + 1};
+        t.setCtoV(id(x), TETRAHEDRON, 2, v);
+        t.appendCtoF(id(x), id(x), true);
+        t.appendVtoC(id(x), id(x));
+    }
+    const std::string before = snapshot(t);
+    CompressionData map;
+    map.initialize(id(3), id(0x40000000));
+    map.setCompressedId(id(1), id(0x40000000));
+    EXPECT_EQ(messageOf([&] { t.compressCells(map); }), "vector<T> too long");
+    EXPECT_EQ(snapshot(t), before);
+}
+
 // The messages the compress tests first are the storages' own.
 TEST(TopologyCompress, PreCheckMessagesAreTheStoragesOwn) {
     const CompressionData map = mapOf(5, {{1, 1}});
