@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 namespace VornCore {
 
@@ -29,10 +30,12 @@ void packRelation(Relation& relation) {
 // Every storage that a compress will compact is tested first, with the test
 // and the message the storage's own compaction has, so that a compress that
 // cannot finish changes nothing.
-void checkCovers(const Relation& relation, unsigned int maxOld) {
-    if (relation.storage().empty() || relation.lastIndex().getValue() >= maxOld) return;
-    throw Exception(relation.isFixed() ? "Trying to compress incomplete FixedArray2dStorage"
-                                       : "Trying to compress incomplete RaggedArray2dStorage");
+void checkCovers(std::initializer_list<const Relation*> relations, unsigned int maxOld) {
+    for (const Relation* relation : relations) {
+        if (relation->storage().empty() || relation->lastIndex().getValue() >= maxOld) continue;
+        throw Exception(relation->isFixed() ? "Trying to compress incomplete FixedArray2dStorage"
+                                            : "Trying to compress incomplete RaggedArray2dStorage");
+    }
 }
 
 void checkCovers(const VectorStorage<int>& types, unsigned int maxOld) {
@@ -45,12 +48,14 @@ CompressionData& storageMap(const CompressionData& map) {
     return const_cast<CompressionData&>(map);
 }
 
-void compact(Relation& relation, const CompressionData& map) {
-    if (!relation.storage().empty()) relation.storage().compress(storageMap(map));
+void compact(std::initializer_list<Relation*> relations, const CompressionData& map) {
+    for (Relation* relation : relations)
+        if (!relation->storage().empty()) relation->storage().compress(storageMap(map));
 }
 
-void renumber(Relation& relation, const CompressionData& map) {
-    if (!relation.storage().empty()) relation.renumber(map);
+void renumber(std::initializer_list<Relation*> relations, const CompressionData& map) {
+    for (Relation* relation : relations)
+        if (!relation->storage().empty()) relation->renumber(map);
 }
 
 } // namespace
@@ -134,9 +139,7 @@ void TopologyData::compressCells(const CompressionData& map) {
     const unsigned int maxOld = map.getMaxUncompressedId().getValue();
     // The cell types follow _CtoV, and only when it has rows.
     const bool withTypes = !_CtoV.storage().empty();
-    checkCovers(_CtoF, maxOld);
-    checkCovers(_CtoE, maxOld);
-    checkCovers(_CtoV, maxOld);
+    checkCovers({&_CtoF, &_CtoE, &_CtoV}, maxOld);
     if (withTypes) {
         checkCovers(_cellTopology, maxOld);
         // The cell types come after three compacted relations: a new length
@@ -144,52 +147,26 @@ void TopologyData::compressCells(const CompressionData& map) {
         checkVectorLength<int>(std::size_t(map.getMaxCompressedId().getValue()) + 1);
     }
 
-    compact(_CtoF, map);
-    compact(_CtoE, map);
-    compact(_CtoV, map);
+    compact({&_CtoF, &_CtoE, &_CtoV}, map);
     if (withTypes) _cellTopology.compress(storageMap(map));
-    renumber(_FtoC, map);
-    renumber(_EtoC, map);
-    renumber(_VtoC, map);
+    renumber({&_FtoC, &_EtoC, &_VtoC}, map);
 }
 
 void TopologyData::compressFaces(const CompressionData& map) {
-    const unsigned int maxOld = map.getMaxUncompressedId().getValue();
-    checkCovers(_FtoC, maxOld);
-    checkCovers(_FtoE, maxOld);
-    checkCovers(_FtoV, maxOld);
-
-    compact(_FtoC, map);
-    compact(_FtoE, map);
-    compact(_FtoV, map);
-    renumber(_CtoF, map);
-    renumber(_EtoF, map);
-    renumber(_VtoF, map);
+    checkCovers({&_FtoC, &_FtoE, &_FtoV}, map.getMaxUncompressedId().getValue());
+    compact({&_FtoC, &_FtoE, &_FtoV}, map);
+    renumber({&_CtoF, &_EtoF, &_VtoF}, map);
 }
 
 void TopologyData::compressEdges(const CompressionData& map) {
-    const unsigned int maxOld = map.getMaxUncompressedId().getValue();
-    checkCovers(_EtoC, maxOld);
-    checkCovers(_EtoF, maxOld);
-    checkCovers(_EtoV, maxOld);
-
-    compact(_EtoC, map);
-    compact(_EtoF, map);
-    compact(_EtoV, map);
-    renumber(_CtoE, map);
-    renumber(_FtoE, map);
-    renumber(_VtoE, map);
+    checkCovers({&_EtoC, &_EtoF, &_EtoV}, map.getMaxUncompressedId().getValue());
+    compact({&_EtoC, &_EtoF, &_EtoV}, map);
+    renumber({&_CtoE, &_FtoE, &_VtoE}, map);
 }
 
 void TopologyData::compressVertices(const CompressionData& map) {
-    const unsigned int maxOld = map.getMaxUncompressedId().getValue();
-    checkCovers(_VtoC, maxOld);
-    checkCovers(_VtoF, maxOld);
-    checkCovers(_VtoE, maxOld);
-
-    compact(_VtoC, map);
-    compact(_VtoF, map);
-    compact(_VtoE, map);
+    checkCovers({&_VtoC, &_VtoF, &_VtoE}, map.getMaxUncompressedId().getValue());
+    compact({&_VtoC, &_VtoF, &_VtoE}, map);
     // A polyhedron's row begins with offsets into itself: only the vertex
     // entries behind them are ids. Entry 0 is an offset even when it is not
     // a sound one.
@@ -202,8 +179,7 @@ void TopologyData::compressVertices(const CompressionData& map) {
             return std::max(1u, std::min(first, row.size()));
         });
     }
-    renumber(_FtoV, map);
-    renumber(_EtoV, map);
+    renumber({&_FtoV, &_EtoV}, map);
 }
 
 } // namespace VornCore
