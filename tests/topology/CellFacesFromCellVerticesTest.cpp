@@ -4,6 +4,8 @@
 #include "platform/Exception.h"
 #include "topology/LocalFaceTables.h"
 
+#include "RowTestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -12,22 +14,10 @@
 #include <vector>
 
 using namespace VornCore;
+using VornTest::ids;
+using VornTest::raws;
 
 namespace {
-
-std::vector<Id> ids(std::initializer_list<int> raw) {
-    std::vector<Id> out;
-    for (int v : raw)
-        out.push_back(Id(v));
-    return out;
-}
-
-std::vector<int> raws(const TopologyDataPointer& row) {
-    std::vector<int> out;
-    for (const Id& id : row)
-        out.push_back(id.getRaw());
-    return out;
-}
 
 std::vector<std::vector<int>> allFaces(const CellFacesFromCellVertices& faces) {
     std::vector<std::vector<int>> out;

@@ -2,6 +2,8 @@
 
 #include "core/Exception.h"
 
+#include "RowTestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <vector>
 
 using namespace VornCore;
+using VornTest::raws;
 
 namespace {
 
@@ -20,13 +23,6 @@ LocalTopologyData row(std::initializer_list<int> raw) {
     for (int v : raw)
         r.push_back(Id(v));
     return r;
-}
-
-std::vector<int> raws(const LocalTopologyData& r) {
-    std::vector<int> out;
-    for (const Id& id : r)
-        out.push_back(id.getRaw());
-    return out;
 }
 
 template <class F> std::string invalidIndexMessage(F f) {

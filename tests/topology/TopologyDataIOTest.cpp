@@ -4,6 +4,8 @@
 #include "topology/FaceVertices.h"
 #include "topology/TopologyData.h"
 
+#include "RowTestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -12,15 +14,9 @@
 #include <vector>
 
 using namespace VornCore;
+using VornTest::ids;
 
 namespace {
-
-std::vector<Id> ids(std::initializer_list<int> raw) {
-    std::vector<Id> out;
-    for (int v : raw)
-        out.push_back(Id(v));
-    return out;
-}
 
 // The characters are process-wide: every test leaves them as it found them.
 class RowTextTest : public testing::Test {

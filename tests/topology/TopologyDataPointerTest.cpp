@@ -4,6 +4,8 @@
 
 #include "core/Exception.h"
 
+#include "RowTestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -14,24 +16,12 @@
 #include <vector>
 
 using namespace VornCore;
+using VornTest::ids;
+using VornTest::raws;
 
 namespace {
 
 const int MAX = 0x7fffffff;
-
-std::vector<int> raws(const TopologyDataPointer& r) {
-    std::vector<int> out;
-    for (const Id& id : r)
-        out.push_back(id.getRaw());
-    return out;
-}
-
-std::vector<Id> ids(std::initializer_list<int> raw) {
-    std::vector<Id> out;
-    for (int v : raw)
-        out.push_back(Id(v));
-    return out;
-}
 
 TopologyDataPointer owned(std::initializer_list<int> raw) {
     TopologyDataPointer r;

@@ -3,6 +3,8 @@
 #include "platform/Exception.h"
 #include "topology/CellVertices.h"
 
+#include "RowTestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,6 +14,7 @@
 #include <vector>
 
 using namespace VornCore;
+using VornTest::raws;
 
 namespace {
 
@@ -21,13 +24,6 @@ const char* const WIDTH_CHANGE =
     "ArrayContainer::setFixed: changing width of non-empty fixed-width arrays not supported";
 const char* const TOO_WIDE =
     "ArrayContainer::setFixed: ragged array has row too wide for conversion";
-
-template <class Row> std::vector<int> raws(const Row& row) {
-    std::vector<int> out;
-    for (const Id& id : row)
-        out.push_back(id.getRaw());
-    return out;
-}
 
 template <class F> std::string messageOf(F f) {
     try {
