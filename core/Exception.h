@@ -1,7 +1,7 @@
 #ifndef VORNCORE_CORE_EXCEPTION_H
 #define VORNCORE_CORE_EXCEPTION_H
 
-#include "core/Export.h"
+#include "platform/Config.h"
 #include "core/Id.h"
 #include "platform/Exception.h"
 

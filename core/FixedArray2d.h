@@ -1,7 +1,7 @@
 #ifndef VORNCORE_CORE_FIXEDARRAY2D_H
 #define VORNCORE_CORE_FIXEDARRAY2D_H
 
-#include "core/Export.h"
+#include "platform/Config.h"
 #include "core/RaggedArray2d.h"
 #include "core/StandardLimits.h"
 #include "platform/Exception.h"

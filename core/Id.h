@@ -1,7 +1,7 @@
 #ifndef VORNCORE_CORE_ID_H
 #define VORNCORE_CORE_ID_H
 
-#include "core/Export.h"
+#include "platform/Config.h"
 
 #include <cstdint>
 #include <iosfwd>

@@ -1,7 +1,7 @@
 #ifndef VORNCORE_CORE_POOLALLOCATOR_H
 #define VORNCORE_CORE_POOLALLOCATOR_H
 
-#include "core/Export.h"
+#include "platform/Config.h"
 #include "core/StandardLimits.h"
 #include "platform/MemoryPool.h"
 

@@ -1,7 +1,7 @@
 #ifndef VORNCORE_CORE_POOLHASHTABLE_H
 #define VORNCORE_CORE_POOLHASHTABLE_H
 
-#include "core/Export.h"
+#include "platform/Config.h"
 #include "core/PoolAllocator.h"
 #include "platform/MemoryPool.h"
 
@@ -112,7 +112,7 @@ public:
                     _node = _table->_buckets[b];
                 // Heads lie anywhere in memory: fetch one a little ahead.
                 if (b + 8 < count && _table->_buckets[b + 8])
-                    __builtin_prefetch(_table->_buckets[b + 8]);
+                    VornPlatform::prefetch(_table->_buckets[b + 8]);
             }
             return *this;
         }
@@ -236,9 +236,9 @@ public:
         constexpr std::size_t kAhead = 8;
         for (std::size_t b = 0; b < old; ++b) {
             if (b + 2 * kAhead < old && _buckets[b + 2 * kAhead])
-                __builtin_prefetch(_buckets[b + 2 * kAhead]);
+                VornPlatform::prefetch(_buckets[b + 2 * kAhead]);
             if (b + kAhead < old && _buckets[b + kAhead])
-                __builtin_prefetch(&fresh[bucketOf(_buckets[b + kAhead], count)], 1);
+                VornPlatform::prefetch<true>(&fresh[bucketOf(_buckets[b + kAhead], count)]);
             while (Node* node = _buckets[b]) {
                 Node*& head = fresh[bucketOf(node, count)];
                 _buckets[b] = node->next;

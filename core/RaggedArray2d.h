@@ -2,7 +2,7 @@
 #define VORNCORE_CORE_RAGGEDARRAY2D_H
 
 #include "core/BlockedVector.h"
-#include "core/Export.h"
+#include "platform/Config.h"
 #include "platform/Exception.h"
 #include "platform/HoleManager.h"
 

@@ -4,7 +4,7 @@
 #include "core/CompressMoves.h"
 #include "core/CompressionData.h"
 #include "core/Exception.h"
-#include "core/Export.h"
+#include "platform/Config.h"
 #include "core/Id.h"
 #include "core/RaggedArray2d.h"
 #include "core/StandardLimits.h"

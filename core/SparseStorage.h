@@ -3,7 +3,7 @@
 
 #include "core/CompressionData.h"
 #include "core/Exception.h"
-#include "core/Export.h"
+#include "platform/Config.h"
 #include "core/Id.h"
 #include "core/PoolAllocator.h"
 #include "core/PoolHashTable.h"

@@ -5,7 +5,7 @@
 // library, which callers and stored data may depend on. Every module raises
 // these errors through this header only.
 
-#include "core/Export.h"
+#include "platform/Config.h"
 
 #include <cstddef>
 #include <cstdint>

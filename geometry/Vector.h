@@ -1,7 +1,7 @@
 #ifndef VORNCORE_GEOMETRY_VECTOR_H
 #define VORNCORE_GEOMETRY_VECTOR_H
 
-#include "core/Export.h"
+#include "platform/Config.h"
 
 // A point or vector of Dim components of type T; only three doubles are used.
 template <int Dim, class T> class Vector;

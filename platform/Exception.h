@@ -1,7 +1,7 @@
 #ifndef VORNCORE_PLATFORM_EXCEPTION_H
 #define VORNCORE_PLATFORM_EXCEPTION_H
 
-#include "core/Export.h"
+#include "platform/Config.h"
 
 #include <exception>
 #include <string>

@@ -1,7 +1,7 @@
 #ifndef VORNCORE_PLATFORM_FACETVERTEXTOPOLOGY_H
 #define VORNCORE_PLATFORM_FACETVERTEXTOPOLOGY_H
 
-#include "core/Export.h"
+#include "platform/Config.h"
 
 #include <cstdint>
 #include <type_traits>

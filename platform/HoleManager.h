@@ -1,7 +1,7 @@
 #ifndef VORNCORE_PLATFORM_HOLEMANAGER_H
 #define VORNCORE_PLATFORM_HOLEMANAGER_H
 
-#include "core/Export.h"
+#include "platform/Config.h"
 
 #include <cstdint>
 #include <map>

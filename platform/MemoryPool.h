@@ -1,7 +1,7 @@
 #ifndef VORNCORE_PLATFORM_MEMORYPOOL_H
 #define VORNCORE_PLATFORM_MEMORYPOOL_H
 
-#include "core/Export.h"
+#include "platform/Config.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 #define VORNCORE_TOPOLOGY_ARRAY2DCONTAINER_H
 
 #include "core/CompressionData.h"
-#include "core/Export.h"
+#include "platform/Config.h"
 #include "core/FixedArray2dStorage.h"
 #include "core/Id.h"
 #include "core/RaggedArray2dStorage.h"

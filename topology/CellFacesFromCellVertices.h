@@ -1,7 +1,7 @@
 #ifndef VORNCORE_TOPOLOGY_CELLFACESFROMCELLVERTICES_H
 #define VORNCORE_TOPOLOGY_CELLFACESFROMCELLVERTICES_H
 
-#include "core/Export.h"
+#include "platform/Config.h"
 #include "topology/CellVertices.h"
 #include "topology/FaceVertices.h"
 

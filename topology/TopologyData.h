@@ -2,7 +2,7 @@
 #define VORNCORE_TOPOLOGY_TOPOLOGYDATA_H
 
 #include "core/CompressionData.h"
-#include "core/Export.h"
+#include "platform/Config.h"
 #include "core/Id.h"
 #include "core/VectorStorage.h"
 #include "topology/Array2dContainer.h"

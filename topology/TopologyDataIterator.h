@@ -1,7 +1,7 @@
 #ifndef VORNCORE_TOPOLOGY_TOPOLOGYDATAITERATOR_H
 #define VORNCORE_TOPOLOGY_TOPOLOGYDATAITERATOR_H
 
-#include "core/Export.h"
+#include "platform/Config.h"
 #include "core/Id.h"
 #include "topology/Array2dContainer.h"
 #include "topology/CellTopology.h"

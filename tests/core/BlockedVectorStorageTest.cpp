@@ -2,8 +2,8 @@
 #include "geometry/Vector.h"
 #include "platform/FacetVertexTopology.h"
 
-#include "AllocationCounter.h"
-#include "CompressModel.h"
+#include "support/AllocationCounter.h"
+#include "support/CompressModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "core/FixedArray2dStorage.h"
 
-#include "AllocationCounter.h"
-#include "CompressModel.h"
+#include "support/AllocationCounter.h"
+#include "support/CompressModel.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,8 @@
 #include "core/PoolAllocator.h"
 #include "core/PoolHashTable.h"
 
+#include "support/StreamText.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -14,11 +16,7 @@ using VornCore::IdProc;
 
 namespace {
 
-std::string text(const IdProc& p) {
-    std::ostringstream os;
-    os << p;
-    return os.str();
-}
+std::string text(const IdProc& p) { return VornTest::streamText(p); }
 
 TEST(IdProcTest, Constants) {
     EXPECT_EQ(IdProc::min.getId().getRaw(), 0);

@@ -1,5 +1,7 @@
 #include "core/Id.h"
 
+#include "support/StreamText.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -9,11 +11,7 @@ using VornCore::Id;
 
 namespace {
 
-std::string text(const Id& id) {
-    std::ostringstream os;
-    os << id;
-    return os.str();
-}
+std::string text(const Id& id) { return VornTest::streamText(id); }
 
 TEST(Id, DefaultIsMaxAndInvalid) {
     Id id;

@@ -3,6 +3,8 @@
 #include "core/PoolAllocator.h"
 #include "core/PoolHashTable.h"
 
+#include "support/ChainedTableModel.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,7 +18,7 @@
 namespace {
 
 using Entry = std::pair<const uint32_t, uint32_t>; // key, serial or value
-using Plain = std::pair<uint32_t, uint32_t>;
+using Plain = VornTest::ModelEntry;
 
 // Spreads keys and yields negative ints, so the reduction must go through
 // uint32_t.
@@ -28,170 +30,7 @@ template <bool Multi>
 using Table =
     VornCore::PoolHashTable<Entry, uint32_t, MixHash, VornCore::SelectFirst<Entry>,
                             std::equal_to<uint32_t>, VornCore::PoolAllocator<Entry>, Multi>;
-
-const uint32_t kPrimes[] = {
-    53u,        97u,        193u,       389u,       769u,        1543u,       3079u,
-    6151u,      12289u,     24593u,     49157u,     98317u,      196613u,     393241u,
-    786433u,    1572869u,   3145739u,   6291469u,   12582917u,   25165843u,   50331653u,
-    100663319u, 201326611u, 402653189u, 805306457u, 1610612741u, 3221225473u, 4294967291u};
-
-uint32_t modelNextPrime(uint64_t n) {
-    for (uint32_t p : kPrimes)
-        if (p >= n) return p;
-    return 4294967291u;
-}
-
-class Model {
-public:
-    using Chain = std::list<Plain>;
-
-    Model(uint64_t hint, bool multi) : _buckets(modelNextPrime(hint)), _multi(multi) {}
-
-    static Model copyOf(const Model& source) {
-        Model copy(source._count, source._multi);
-        copy.insertRange(source.order());
-        return copy;
-    }
-
-    void assign(const Model& source) {
-        if (this == &source) return;
-        clear();
-        insertRange(source.order());
-    }
-
-    static void swap(Model& a, Model& b) {
-        Model t = copyOf(a);
-        a.assign(b);
-        b.assign(t);
-    }
-
-    void grow(uint64_t hint) {
-        const uint64_t old = _buckets.size();
-        if (hint <= old) return;
-        const uint32_t n = modelNextPrime(hint);
-        if (n <= old) return;
-        std::vector<Chain> fresh(n);
-        for (Chain& chain : _buckets) {
-            while (!chain.empty()) {
-                fresh[bucket(chain.front().first, n)].push_front(chain.front());
-                chain.pop_front();
-            }
-        }
-        _buckets.swap(fresh);
-    }
-
-    // Returns {key present before, the stored value}.
-    std::pair<bool, Plain> insertUnique(Plain e, bool noResize = false) {
-        if (!noResize) grow(_count + 1);
-        Chain& chain = _buckets[bucket(e.first)];
-        for (const Plain& x : chain)
-            if (x.first == e.first) return {true, x};
-        chain.push_front(e);
-        ++_count;
-        return {false, e};
-    }
-
-    void insertEqual(Plain e, bool noResize = false) {
-        if (!noResize) grow(_count + 1);
-        Chain& chain = _buckets[bucket(e.first)];
-        auto it = chain.begin();
-        while (it != chain.end() && it->first != e.first)
-            ++it;
-        if (it == chain.end())
-            chain.push_front(e);
-        else
-            chain.insert(std::next(it), e);
-        ++_count;
-    }
-
-    uint32_t& findOrInsert(Plain e) {
-        grow(_count + 1);
-        Chain& chain = _buckets[bucket(e.first)];
-        for (Plain& x : chain)
-            if (x.first == e.first) return x.second;
-        chain.push_front(e);
-        ++_count;
-        return chain.front().second;
-    }
-
-    void insertRange(const std::vector<Plain>& values) {
-        grow(_count + values.size());
-        for (const Plain& e : values) {
-            if (_multi)
-                insertEqual(e, true);
-            else
-                insertUnique(e, true);
-        }
-    }
-
-    std::size_t eraseKey(uint32_t key) {
-        Chain& chain = _buckets[bucket(key)];
-        const std::size_t before = chain.size();
-        chain.remove_if([key](const Plain& x) { return x.first == key; });
-        _count -= before - chain.size();
-        return before - chain.size();
-    }
-
-    // The j-th node of `key` (they are adjacent).
-    void eraseNth(uint32_t key, std::size_t j) {
-        Chain& chain = _buckets[bucket(key)];
-        auto it = chain.begin();
-        while (it->first != key)
-            ++it;
-        std::advance(it, j);
-        chain.erase(it);
-        --_count;
-    }
-
-    // `steps` nodes in iteration order from the first node of `key`.
-    void eraseRange(uint32_t key, std::size_t steps) {
-        std::size_t b = bucket(key);
-        auto it = _buckets[b].begin();
-        while (it->first != key)
-            ++it;
-        while (steps > 0) {
-            it = _buckets[b].erase(it);
-            --_count;
-            --steps;
-            while (it == _buckets[b].end()) {
-                if (++b == _buckets.size()) return;
-                it = _buckets[b].begin();
-            }
-        }
-    }
-
-    void clear() {
-        for (Chain& chain : _buckets)
-            chain.clear();
-        _count = 0;
-    }
-
-    std::vector<Plain> order() const {
-        std::vector<Plain> values;
-        for (const Chain& chain : _buckets)
-            values.insert(values.end(), chain.begin(), chain.end());
-        return values;
-    }
-
-    std::size_t size() const { return _count; }
-    std::size_t bucketCount() const { return _buckets.size(); }
-    std::size_t count(uint32_t key) const {
-        std::size_t n = 0;
-        for (const Plain& x : _buckets[bucket(key)])
-            n += x.first == key;
-        return n;
-    }
-
-private:
-    std::size_t bucket(uint32_t key, std::size_t n) const {
-        return static_cast<uint32_t>(MixHash()(key)) % n;
-    }
-    std::size_t bucket(uint32_t key) const { return bucket(key, _buckets.size()); }
-
-    std::vector<Chain> _buckets;
-    std::size_t _count = 0;
-    bool _multi;
-};
+using Model = VornTest::ChainedTableModel<MixHash>;
 
 template <bool Multi> std::vector<Plain> orderOf(const Table<Multi>& table) {
     std::vector<Plain> values;

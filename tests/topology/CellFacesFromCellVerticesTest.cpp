@@ -4,7 +4,7 @@
 #include "platform/Exception.h"
 #include "topology/LocalFaceTables.h"
 
-#include "RowTestHelpers.h"
+#include "support/RowTestHelpers.h"
 
 #include <gtest/gtest.h>
 

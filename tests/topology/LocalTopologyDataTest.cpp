@@ -2,7 +2,7 @@
 
 #include "core/Exception.h"
 
-#include "RowTestHelpers.h"
+#include "support/RowTestHelpers.h"
 
 #include <gtest/gtest.h>
 

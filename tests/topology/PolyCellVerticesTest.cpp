@@ -3,7 +3,7 @@
 #include "core/Exception.h"
 #include "platform/Exception.h"
 
-#include "RowTestHelpers.h"
+#include "support/RowTestHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "topology/TopologyData.h"
 
-#include "MixedMeshModel.h"
+#include "support/MixedMeshModel.h"
 #include "core/CompressionData.h"
 #include "core/Exception.h"
 #include "platform/Exception.h"

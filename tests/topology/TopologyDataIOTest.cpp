@@ -4,7 +4,7 @@
 #include "topology/FaceVertices.h"
 #include "topology/TopologyData.h"
 
-#include "RowTestHelpers.h"
+#include "support/RowTestHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "topology/TopologyDataIterator.h"
 
-#include "MixedMeshModel.h"
+#include "support/MixedMeshModel.h"
 #include "topology/TopologyData.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "core/Exception.h"
 
-#include "RowTestHelpers.h"
+#include "support/RowTestHelpers.h"
 
 #include <gtest/gtest.h>
 

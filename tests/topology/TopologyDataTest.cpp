@@ -3,7 +3,7 @@
 #include "platform/Exception.h"
 #include "topology/CellVertices.h"
 
-#include "RowTestHelpers.h"
+#include "support/RowTestHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#ifndef VORNCORE_TESTS_TOPOLOGY_MIXEDMESHMODEL_H
-#define VORNCORE_TESTS_TOPOLOGY_MIXEDMESHMODEL_H
+#ifndef VORNCORE_TESTS_SUPPORT_MIXEDMESHMODEL_H
+#define VORNCORE_TESTS_SUPPORT_MIXEDMESHMODEL_H
 
 // A reference model of a small mixed mesh (two hexahedra, a prism, a
 // tetrahedron, a pyramid and a coded polyhedron, with all twelve relations
