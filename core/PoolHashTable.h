@@ -191,6 +191,16 @@ public:
         other = copy;
     }
 
+    // Exchanges bucket arrays and element counts with a table whose
+    // allocator compares equal, so that each one's nodes can be freed
+    // through the other's; each table keeps its own manager. Constant time.
+    void exchangeBuckets(PoolHashTable& other) noexcept {
+        VORNCORE_ASSERT(_nodeAllocator == other._nodeAllocator,
+                        "bucket arrays move only between tables of equal allocators");
+        _buckets.swap(other._buckets);
+        std::swap(_numElements, other._numElements);
+    }
+
     size_type size() const noexcept { return _numElements; }
     bool empty() const noexcept { return _numElements == 0; }
     size_type bucketCount() const noexcept { return static_cast<size_type>(_buckets.size()); }

@@ -394,3 +394,36 @@ TEST(PoolHashTable, FailedCopyConstructionReleasesWhatItMade) {
 }
 
 } // namespace
+
+namespace {
+
+using HeapSet = PoolHashTable<uint32_t, uint32_t, KeyHash, VornCore::Identity<uint32_t>,
+                              std::equal_to<uint32_t>, std::allocator<uint32_t>>;
+
+// Nodes from the general heap: two tables exchange buckets and counts, each
+// keeping its own manager, and each frees what it now holds.
+TEST(PoolHashTable, ExchangeBucketsKeepsManagers) {
+    HeapSet a, b;
+    for (uint32_t k : {5u, 198u, 7u})
+        a.insertUnique(k);
+    for (uint32_t k = 0; k < 300; ++k)
+        b.insertUnique(k * 3);
+    const auto* managerA = a.pools().manager();
+    const auto* managerB = b.pools().manager();
+    const std::vector<uint32_t> orderA(a.begin(), a.end()), orderB(b.begin(), b.end());
+    a.exchangeBuckets(b);
+    EXPECT_EQ(a.pools().manager(), managerA);
+    EXPECT_EQ(b.pools().manager(), managerB);
+    EXPECT_EQ(a.size(), 300u);
+    EXPECT_EQ(a.bucketCount(), 389u);
+    EXPECT_EQ(b.size(), 3u);
+    EXPECT_EQ(b.bucketCount(), 193u);
+    EXPECT_EQ(std::vector<uint32_t>(a.begin(), a.end()), orderB);
+    EXPECT_EQ(std::vector<uint32_t>(b.begin(), b.end()), orderA);
+    a.erase(3u);
+    b.insertUnique(8u);
+    EXPECT_EQ(a.size(), 299u);
+    EXPECT_EQ(b.size(), 4u);
+}
+
+} // namespace
