@@ -3,6 +3,7 @@
 
 #include "geometry/TetrahedronPyramidMeasures.h"
 #include "geometry/Vector.h"
+#include "platform/Config.h"
 
 namespace VornCore {
 
@@ -10,7 +11,7 @@ namespace VornCore {
 // order the tetrahedra are given: the first sets volume = vol and
 // W = cen * vol, each further one adds vol and cen * vol, with vol and cen
 // the tetrahedron's tetrahedronVolume and tetrahedronCentroid.
-class TetrahedronSum {
+class VORNCORE_API TetrahedronSum {
 public:
     TetrahedronSum(const Vector<3, double>& a, const Vector<3, double>& b,
                    const Vector<3, double>& c, const Vector<3, double>& d) noexcept

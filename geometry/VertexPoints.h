@@ -4,6 +4,7 @@
 #include "core/Id.h"
 #include "geometry/GeometryData.h"
 #include "geometry/Vector.h"
+#include "platform/Config.h"
 
 #include <vector>
 
@@ -30,7 +31,7 @@ inline const Vector<3, double>& vertexPoint(const GeometryData& geometry, const 
 // The points of N vertex ids, read and checked on construction; `vertices`
 // must hold N ids (entries beyond them are not read). Holds references into
 // `geometry`: it must not outlive a clear or compress of it.
-template <unsigned int N> class VertexPoints {
+template <unsigned int N> class VORNCORE_API VertexPoints {
 public:
     static_assert(N > 0, "a measure reads at least one point");
 
