@@ -11,6 +11,7 @@
 #include "core/Storage.h"
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace VornCore {
@@ -42,10 +43,13 @@ public:
         if (id.getValue() < _data.size()) _data[id.getValue()] = T();
     }
 
+    // The map is only read: the const form below does the work.
+    void compress(CompressionData& map) override { compress(std::as_const(map)); }
+
     // Moves entries in place in ascending order; a copy of the old entries is
     // taken only when some entry moves to a higher index. Entry 0 and entries
     // that no move reaches keep their values; one block always remains.
-    void compress(CompressionData& map) override {
+    void compress(const CompressionData& map) {
         const unsigned int maxOld = map.getMaxUncompressedId().getValue();
         if (maxOld > lastIndex())
             throw Exception("Trying to compress incomplete BlockedVectorStorage");

@@ -5,6 +5,9 @@
 #include <core/Exception.h>
 #include <core/Id.h>
 #include <core/VectorStorage.h>
+#include <geometry/CellMeasureForms.h>
+#include <geometry/GeometryData.h>
+#include <geometry/Vector.h>
 #include <topology/CellFacesFromCellVertices.h>
 #include <topology/CellTopology.h>
 #include <topology/CellVertices.h>
@@ -186,6 +189,69 @@ void facesAndCompaction() {
     std::cout << "  the whole topology:\n" << topology;
 }
 
+// The mixed mesh with coordinates: a unit cube, a prism roofing it, a
+// pyramid beside it and a tetrahedron leaning on the pyramid, every cell
+// numbered so that its volume is positive. Each cell's volume and centroid
+// (weighted by volume; the library's callers pass 1e-30 as the threshold
+// below which the vertex average is taken instead).
+void mixedMeshMeasures() {
+    std::cout << "Volumes and centroids of a mixed mesh\n";
+    GeometryData geometry;
+    const Vector<3, double> points[] = {{0, 0, 0},     {1, 0, 0},      {1, 1, 0}, {0, 1, 0},
+                                        {0, 0, 1},     {1, 0, 1},      {1, 1, 1}, {0, 1, 1},
+                                        {0, 0.5, 1.5}, {1, 0.5, 1.5},  {2, 0, 0}, {2, 1, 0},
+                                        {1.5, 0.5, 1}, {2.5, 0.5, 0.5}};
+    for (int v = 1; v <= 14; ++v)
+        geometry.setPoint(Id(v), points[v - 1]);
+
+    TopologyData topology;
+    const int hexahedron[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    const int prism[] = {5, 8, 9, 6, 7, 10};
+    const int pyramid[] = {2, 11, 12, 3, 13};
+    const int tetrahedron[] = {11, 12, 13, 14};
+    const int eight = 8, six = 6, five = 5, four = 4;
+    topology.setCtoV(Id(1), HEXAHEDRON, eight, hexahedron);
+    topology.setCtoV(Id(2), PRISM, six, prism);
+    topology.setCtoV(Id(3), PYRAMID, five, pyramid);
+    topology.setCtoV(Id(4), TETRAHEDRON, four, tetrahedron);
+
+    const double minVolume = 1e-30;
+    for (unsigned int c = 1; c <= topology.sizeCtoV(); ++c) {
+        const Id cell(static_cast<int32_t>(c));
+        const CellTopology type = topology.getCtoV(cell).topology();
+        double volume = 0;
+        Vector<3, double> centroid;
+        switch (type) {
+        case HEXAHEDRON:
+            hexahedronVolumeCentroid(&geometry, &topology, cell, volume, centroid, minVolume);
+            break;
+        case PRISM:
+            prismVolumeCentroid(&geometry, &topology, cell, volume, centroid, minVolume);
+            break;
+        case PYRAMID:
+            pyramidVolumeCentroid(&geometry, &topology, cell, volume, centroid, minVolume);
+            break;
+        case TETRAHEDRON:
+            tetrahedronVolumeCentroid(&geometry, &topology, cell, volume, centroid);
+            break;
+        case POLYHEDRON:
+            continue;
+        }
+        std::cout << "    cell " << c << " (" << shapeName(type) << "): volume " << volume
+                  << ", centroid (" << centroid.x << " " << centroid.y << " " << centroid.z
+                  << ")\n";
+    }
+
+    // A vertex without coordinates is refused, not read.
+    try {
+        const Vector<3, double> unused =
+            tetrahedronCentroid(&geometry, Id(11), Id(12), Id(13), Id(15));
+        std::cout << "  unexpected centroid " << unused.x << "\n";
+    } catch (const InvalidIndex& e) {
+        std::cout << "  a tetrahedron with vertex 15: " << e.what() << "\n";
+    }
+}
+
 } // namespace
 
 int main() {
@@ -226,5 +292,6 @@ int main() {
 
     mixedMesh();
     facesAndCompaction();
+    mixedMeshMeasures();
     return 0;
 }
