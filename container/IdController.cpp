@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace VornCore {
@@ -24,9 +25,40 @@ struct Range {
     uint32_t last;
 };
 
-// Sorts a queue and drops repeated ids.
+// Ascending: three passes of 11 bits, each skipped when every id has the
+// same digit there. Linear, where a comparison sort of a large batch is not.
+void radixSort(std::vector<uint32_t>& ids) {
+    const std::size_t n = ids.size();
+    std::vector<uint32_t> buffer(n);
+    uint32_t* from = ids.data();
+    uint32_t* to = buffer.data();
+    for (uint32_t shift = 0; shift < 32; shift += 11) {
+        std::size_t counts[2048] = {};
+        for (std::size_t i = 0; i < n; ++i)
+            ++counts[(from[i] >> shift) & 2047u];
+        if (counts[(from[0] >> shift) & 2047u] == n) continue;
+        std::size_t offset = 0;
+        for (std::size_t& c : counts) {
+            const std::size_t here = c;
+            c = offset;
+            offset += here;
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            to[counts[(from[i] >> shift) & 2047u]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != ids.data()) ids.swap(buffer);
+}
+
+// Sorts a queue and drops repeated ids. Queues filled from a VECTOR subset
+// arrive sorted.
 void sortUnique(std::vector<uint32_t>& ids) {
-    std::sort(ids.begin(), ids.end());
+    if (!std::is_sorted(ids.begin(), ids.end())) {
+        if (ids.size() < 1024)
+            std::sort(ids.begin(), ids.end());
+        else
+            radixSort(ids);
+    }
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
 }
 

@@ -316,33 +316,39 @@ public:
         _bound = 0;
         _tail = 1;
         _used.clear();
+        _hint = 1;
     }
     void compress(uint32_t m) {
         clear();
         for (uint32_t i = 1; i <= m; ++i)
             _used.insert(i);
         _tail = m + 1;
+        _hint = m + 1;
     }
     void get(int32_t raw) {
         if (counts(raw)) use(magnitude(raw));
     }
     void put(int32_t raw) {
-        if (counts(raw)) _used.erase(magnitude(raw));
+        if (!counts(raw)) return;
+        _used.erase(magnitude(raw));
+        _hint = std::min(_hint, magnitude(raw));
     }
-    uint32_t peekNext() const {
-        uint32_t c = _bound + 1;
-        for (auto it = _used.upper_bound(_bound); it != _used.end() && *it == c; ++it)
+    uint32_t peekNext() {
+        uint32_t c = _hint;
+        for (auto it = _used.lower_bound(c); it != _used.end() && *it == c; ++it)
             ++c;
-        return c;
+        return _hint = c;
     }
     uint32_t getNext() {
         const uint32_t c = peekNext();
         use(c);
+        _hint = c + 1;
         return c;
     }
     void protect() {
         _bound = _tail - 1;
         _used.clear();
+        _hint = _bound + 1;
     }
 
 private:
@@ -359,6 +365,7 @@ private:
     uint32_t _bound = 0;
     uint32_t _tail = 1;
     std::set<uint32_t> _used; // above the bound
+    uint32_t _hint = 1;       // every id above the bound and below it is in use
 };
 
 TEST(IdController, RandomRunsMatchTheModel) {
@@ -438,3 +445,49 @@ TEST(IdController, RandomRunsMatchTheModel) {
 }
 
 } // namespace
+
+// Batches of thousands of ids in random order, over the whole range of
+// magnitudes, with repeats and ids already free.
+TEST(IdController, LargeBatchesMatchTheModel) {
+    std::mt19937 rng(21);
+    auto randomId = [&]() -> int32_t {
+        const uint32_t roll = rng() % 10;
+        const uint32_t limit = roll == 0 ? 0x7ffffffeu : roll < 3 ? 5000000u : 20000u;
+        const int32_t m = int32_t(1 + rng() % limit);
+        return rng() % 4 == 0 ? -m : m;
+    };
+    IdController c;
+    ControllerModel model;
+    const std::size_t rounds = VornTest::runLength(30, 5);
+    for (std::size_t round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(round);
+        for (uint32_t n = 1000 + rng() % 3000; n > 0; --n)
+            ASSERT_EQ(c.getNext().getRaw(), int32_t(model.getNext()));
+        for (uint32_t n = 2000 + rng() % 4000; n > 0; --n) {
+            const int32_t id = randomId();
+            c.put(Id(id));
+            model.put(id);
+        }
+        ASSERT_EQ(c.peekNext().getRaw(), int32_t(model.peekNext()));
+        if (rng() % 2 == 0) {
+            Subset s; // a SET walk is out of order
+            for (uint32_t n = 1000 + rng() % 3000; n > 0; --n)
+                s.add(Id(randomId()));
+            c.get(s);
+            for (int v : VornTest::walk(s))
+                model.get(v);
+        } else {
+            for (uint32_t n = 1000 + rng() % 3000; n > 0; --n) {
+                const int32_t id = randomId();
+                c.get(Id(id));
+                model.get(id);
+            }
+        }
+        if (rng() % 8 == 0) {
+            c.protectCurrentIds();
+            model.protect();
+        }
+    }
+    for (int n = 0; n < 5000; ++n)
+        ASSERT_EQ(c.getNext().getRaw(), int32_t(model.getNext()));
+}
