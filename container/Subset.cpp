@@ -19,9 +19,11 @@ bool minimumSet(const Id& id) noexcept { return id.getValue() != kMaxMagnitude; 
 bool maximumSet(const Id& id) noexcept { return id.getValue() != 0; }
 
 // An empty hash set whose copies start from the smallest bucket count.
+// Never destroyed, so that sets assigned during static destruction still
+// find it.
 const Subset::HashSet& emptyTable() {
-    static const Subset::HashSet table;
-    return table;
+    static const Subset::HashSet* const table = new Subset::HashSet;
+    return *table;
 }
 
 // Fills `aside` (an empty copy of emptyTable()) with what assigning `source`

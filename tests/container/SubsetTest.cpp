@@ -1,5 +1,6 @@
 #include "container/Subset.h"
 #include "container/SubsetIterator.h"
+#include "core/CompressionData.h"
 #include "core/Id.h"
 #include "topology/ConstTopologyData.h"
 #include "topology/TopologyDataPointer.h"
@@ -341,6 +342,52 @@ TEST(Subset, ClearKeepsBucketsAndBitCount) {
     hashed.clearAll();
     EXPECT_EQ(hashed.bucketCount(), 389u);
     EXPECT_EQ(extremes(hashed), (Extremes{0, INT32_MAX, 0}));
+}
+
+// Only renumbering a set through a map gives it a new table.
+TEST(Subset, BucketCountSurvivesAllButCompressSlave) {
+    VornCore::CompressionData map;
+    map.initialize(Id(4), Id(4));
+    map.setCompressedId(Id(4), Id(1));
+    struct Case {
+        const char* name;
+        std::function<void(Subset&)> change;
+        uint32_t buckets;
+    } cases[] = {
+        {"clear", [](Subset& s) { s.clear(); }, 389},
+        {"clearAll", [](Subset& s) { s.clearAll(); }, 389},
+        {"removing itself", [](Subset& s) { s.remove(s); }, 389},
+        {"to VECTOR and back",
+         [](Subset& s) {
+             s.setMode(VECTOR);
+             s.setMode(SET);
+         },
+         389},
+        {"compressMaster",
+         [](Subset& s) {
+             VornCore::CompressionData out;
+             s.compressMaster(out);
+             s.setMode(SET);
+         },
+         389},
+        {"assignment of a small set",
+         [](Subset& s) {
+             Subset small;
+             small.add(Id(4));
+             s = small;
+         },
+         389},
+        {"compressSlave", [&](Subset& s) { s.compressSlave(map); }, 193},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Subset s;
+        for (int i = 1; i <= 200; ++i)
+            s.add(Id(i));
+        ASSERT_EQ(s.bucketCount(), 389u);
+        c.change(s);
+        EXPECT_EQ(s.bucketCount(), c.buckets);
+    }
 }
 
 TEST(Subset, TextForm) {
