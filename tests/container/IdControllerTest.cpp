@@ -16,6 +16,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 using VornCore::CompressionData;
@@ -27,6 +28,10 @@ using VornTest::addAll;
 namespace {
 
 constexpr int32_t kMax = INT32_MAX;
+
+static_assert(!std::is_copy_constructible<IdController>::value &&
+                  !std::is_copy_assignable<IdController>::value,
+              "two controllers must never share one implementation object");
 
 std::vector<int> draw(IdController& c, int n) {
     std::vector<int> out;
