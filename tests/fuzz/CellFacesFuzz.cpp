@@ -230,13 +230,15 @@ void run(const uint8_t* data, std::size_t size) {
 
     // The faces of a polyhedron fail to decode exactly when its row does.
     std::unique_ptr<CellFacesFromCellVertices> original;
+    // Through the relation: the faces are derived from the row it lends, and
+    // `reused` borrows that row too; both outlive the relation.
+    FaceVertices reused;
     bool decodes = true;
     try {
         if (flags & 2) {
-            // Derived from a row the relation lends, which is gone before
-            // the faces are read.
             TopologyData topology;
             topology.setCtoV(Id(2), type, static_cast<int>(raw.size()), raw.data());
+            reused = topology.getCtoV(Id(2));
             original =
                 std::make_unique<CellFacesFromCellVertices>(CellVertices(topology.getCtoV(Id(2))));
         } else {
@@ -267,6 +269,10 @@ void run(const uint8_t* data, std::size_t size) {
     const CellFacesFromCellVertices copy(*original);
     original.reset();
     if (readable) check(sameFaces(facesOf(copy), before), "a copy reads the faces of its original");
+    if (readable && !before.empty()) {
+        copy.getFaceVertices(0, reused);
+        check(identical(reused, before[0]), "a row that borrowed from a lost relation is refilled");
+    }
     refusesFace(copy, static_cast<unsigned int>(copy.getNumFaces()));
 
     if (type == POLYHEDRON)
