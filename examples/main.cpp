@@ -50,15 +50,13 @@ const char* shapeName(CellTopology type) {
     return "untyped";
 }
 
-// The cells of the one small mixed mesh this program works on. Where the
-// vertices lie (1 to 8 a unit cube, 9 (0, 0.5, 1.5), 10 (1, 0.5, 1.5),
-// 11 (2, 0, 0), 12 (2, 1, 0), 13 (1.5, 0.5, 1), 14 (2.5, 0.5, 1), 15 (2, 1.8,
-// 0.4), 16 (1.5, 1.3, 1.4), 17 (2.5, 1.3, 1.4)): a hexahedron, a prism roof
-// on its top, a pyramid beside it, a tetrahedron on the pyramid's outer slope
-// and, on the tetrahedron's outer face, a polyhedron shaped as a triangular
-// prism. Each cell is numbered so that its faces, as the shape's face table
-// or the coded row gives them, run counter-clockwise seen from outside: two
-// cells meeting at a face see it in opposite orders.
+// The one small mixed mesh this program works on: a hexahedron (1 to 8, a
+// unit cube), a prism roof on its top, a pyramid beside it, a tetrahedron on
+// the pyramid's outer slope and, on the tetrahedron's outer face, a
+// polyhedron shaped as a triangular prism. Each cell is numbered so that its
+// faces, as the shape's face table or the coded row gives them, run
+// counter-clockwise seen from outside: two cells meeting at a face see it in
+// opposite orders, and every volume is positive.
 struct MeshCell {
     CellTopology type;
     std::vector<int> vertices; // the coded row for the polyhedron
@@ -76,6 +74,22 @@ const std::vector<MeshCell>& meshCells() {
                       12, 13, 16, 15, 13, 14, 17, 16, 14, 12, 15, 17}},
     };
     return cells;
+}
+
+// The points of vertices 1, 2, ... of the mesh.
+const std::vector<Vector<3, double>>& meshPoints() {
+    static const std::vector<Vector<3, double>> points = {
+        {0, 0, 0},     {1, 0, 0},     {1, 1, 0},       {0, 1, 0},       {0, 0, 1},   {1, 0, 1},
+        {1, 1, 1},     {0, 1, 1},     {0, 0.5, 1.5},   {1, 0.5, 1.5},   {2, 0, 0},   {2, 1, 0},
+        {1.5, 0.5, 1}, {2.5, 0.5, 1}, {2, 1.8, 0.4},   {1.5, 1.3, 1.4}, {2.5, 1.3, 1.4}};
+    return points;
+}
+
+// Sets the points of every vertex of the mesh.
+void storePoints(GeometryData& geometry) {
+    const std::vector<Vector<3, double>>& points = meshPoints();
+    for (std::size_t v = 0; v < points.size(); ++v)
+        geometry.setPoint(Id(static_cast<int32_t>(v + 1)), points[v]);
 }
 
 // Stores the first `count` cells of the mesh as cells 1, 2, ...
@@ -232,23 +246,10 @@ void facesAndCompaction() {
 void mixedMeshMeasures() {
     std::cout << "Volumes and centroids of a mixed mesh\n";
     GeometryData geometry;
-    const Vector<3, double> points[] = {{0, 0, 0},     {1, 0, 0},      {1, 1, 0}, {0, 1, 0},
-                                        {0, 0, 1},     {1, 0, 1},      {1, 1, 1}, {0, 1, 1},
-                                        {0, 0.5, 1.5}, {1, 0.5, 1.5},  {2, 0, 0}, {2, 1, 0},
-                                        {1.5, 0.5, 1}, {2.5, 0.5, 0.5}};
-    for (int v = 1; v <= 14; ++v)
-        geometry.setPoint(Id(v), points[v - 1]);
-
+    storePoints(geometry);
+    // The fixed shapes; the polyhedron is measured with the general cells.
     TopologyData topology;
-    const int hexahedron[] = {1, 2, 3, 4, 5, 6, 7, 8};
-    const int prism[] = {5, 8, 9, 6, 7, 10};
-    const int pyramid[] = {2, 11, 12, 3, 13};
-    const int tetrahedron[] = {11, 12, 13, 14};
-    const int eight = 8, six = 6, five = 5, four = 4;
-    topology.setCtoV(Id(1), HEXAHEDRON, eight, hexahedron);
-    topology.setCtoV(Id(2), PRISM, six, prism);
-    topology.setCtoV(Id(3), PYRAMID, five, pyramid);
-    topology.setCtoV(Id(4), TETRAHEDRON, four, tetrahedron);
+    storeCells(topology, 4);
 
     const double minVolume = 1e-30;
     for (unsigned int c = 1; c <= topology.sizeCtoV(); ++c) {
@@ -280,10 +281,10 @@ void mixedMeshMeasures() {
     // A vertex without coordinates is refused, not read.
     try {
         const Vector<3, double> unused =
-            tetrahedronCentroid(&geometry, Id(11), Id(12), Id(13), Id(15));
+            tetrahedronCentroid(&geometry, Id(11), Id(12), Id(13), Id(18));
         std::cout << "  unexpected centroid " << unused.x << "\n";
     } catch (const InvalidIndex& e) {
-        std::cout << "  a tetrahedron with vertex 15: " << e.what() << "\n";
+        std::cout << "  a tetrahedron with vertex 18: " << e.what() << "\n";
     }
 }
 
