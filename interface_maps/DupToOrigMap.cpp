@@ -299,6 +299,9 @@ bool DupToOrigMap::isNewMember(uint32_t id) {
 }
 
 void DupToOrigMap::pushMember(uint32_t id, int16_t transform) {
+    // The lookup is made when the member is met, so that the lookups of the
+    // members met together overlap in memory instead of queueing.
+    _firstEntries.push_back(_entries.find(id));
     _resolved.push_back(ResolvedId{id, transform});
     if (_resolved.size() == kLinearSearch) {
         _seen.reset();
@@ -313,14 +316,15 @@ uint32_t DupToOrigMap::resolve(uint32_t id, bool excludePeriodic) {
     uint32_t root = id;
     try {
         _resolved.clear();
+        _firstEntries.clear();
         pushMember(id, 0);
         // Breadth first: the queue is the part of _resolved not yet walked.
         for (std::size_t head = 0; head < _resolved.size(); ++head) {
             const ResolvedId e = _resolved[head];
             if (!excludePeriodic || e.transform == 0) root = std::min(root, e.id);
-            for (auto range = _entries.equalRange(e.id); range.first != range.second;
-                 ++range.first) {
-                const Entry& n = *range.first;
+            for (const_iterator it = _firstEntries[head]; it != _entries.end() && it->key == e.id;
+                 ++it) {
+                const Entry& n = *it;
                 // Only a member met for the first time costs a composite.
                 if (isNewMember(n.value)) pushMember(n.value, chain(e.transform, n.transform));
             }

@@ -244,6 +244,8 @@ private:
     // the members in the order they were reached until the walk ends.
     bool _resolving;
     std::vector<ResolvedId> _resolved;
+    // The first entry of each member, in the order they were reached.
+    std::vector<const_iterator> _firstEntries;
     DupToOrigDetail::IdSet _seen;
     // The copy a visit walks; a nested visit takes its own.
     std::vector<ResolvedId> _visitBuffer;
