@@ -182,6 +182,11 @@ TEST(TransformTableTest, CompositeIsNotedBothWaysAndReducesCancellingFactors) {
     EXPECT_EQ(m, 4);
     EXPECT_TRUE(table.at(m).isEqual(table.at(n), 0));
     EXPECT_EQ(table.size(), 5u);
+    // 1, 2, -1, -2 cancel completely; the caller's pair still gets a record.
+    const int32_t none = table.composite(n, -m);
+    EXPECT_EQ(none, 5);
+    EXPECT_EQ(table.compositePairs().at(none), std::make_pair(n, -m));
+    EXPECT_TRUE(table.at(none).isEqual(TransformationMatrix::identity(), 0));
 }
 
 TEST(TransformTableTest, ReducedPairIsRecordedInsteadOfTheCallersPair) {
