@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <map>
 #include <new>
 #include <sstream>
 #include <string>
@@ -409,6 +410,69 @@ TEST_F(RaggedArray2dTest, ImpossibleGrowthFailsBeforeAllocating) {
         EXPECT_EQ(scope.count(), 0u);
     }
     EXPECT_EQ(s.getArray().getNumRows(), 3u);
+}
+
+// Running out of memory at any allocation of a compress leaves the row
+// count, every index entry, the pool and the free runs as they were; the
+// maps grow the index past a block, or only move rows.
+TEST_F(RaggedArray2dTest, CompressThatRunsOutOfMemoryChangesNothing) {
+    MapCase growing{"growing", 40, 20000, {}, false};
+    MapCase moving{"moving", 40, 40, {}, false};
+    for (unsigned i = 1; i <= 40; ++i) {
+        if (i % 5 != 0) growing.moves.push_back({i, 20001 - i});
+        moving.moves.push_back({i, 41 - i});
+    }
+    struct State {
+        std::vector<Row> rows;
+        std::vector<Entry> entries;
+        std::size_t poolBlocks, poolSize;
+        std::map<std::uint32_t, std::uint16_t> holes;
+        bool operator==(const State& o) const {
+            return rows == o.rows && entries == o.entries && poolBlocks == o.poolBlocks &&
+                   poolSize == o.poolSize && holes == o.holes;
+        }
+    };
+    for (const MapCase& c : {growing, moving}) {
+        std::size_t failures = 0;
+        for (std::size_t allowed = 0; allowed < 1000; ++allowed) {
+            holeLog = &log;
+            Recorded s;
+            auto& a = s.getArray();
+            s.resizeNoShrink(Id(40));
+            for (unsigned r = 1; r <= 40; ++r)
+                setRow(a, r, Row(r % 9, int32_t(r)));
+            for (unsigned r = 4; r <= 40; r += 6)
+                a.resizeRow(r, 0); // free runs for the manager
+            holeLog = nullptr;     // the manager's own calls only, no log
+            const VornStorage::HoleManager& holes = *log.manager;
+            auto state = [&] {
+                State st{
+                    readRows(a), {}, a.getPool().numBlocks(), a.getPool().size(), holes.holes()};
+                for (unsigned r = 0; r < a.getNumRows(); ++r)
+                    st.entries.push_back(entry(a, r));
+                return st;
+            };
+            const State before = state();
+            CompressionData map = VornTest::makeMap(c);
+            bool threw = false;
+            {
+                VornTest::FailingAllocations failing(allowed);
+                try {
+                    s.compress(map);
+                } catch (const std::bad_alloc&) {
+                    threw = true;
+                }
+            }
+            if (!threw) {
+                EXPECT_EQ(readRows(a), VornTest::modelCompress(before.rows, c, Row{})) << c.name;
+                break;
+            }
+            ++failures;
+            ASSERT_EQ(a.getNumRows(), 41u) << c.name << " allowed " << allowed;
+            ASSERT_TRUE(state() == before) << c.name << " allowed " << allowed;
+        }
+        EXPECT_GE(failures, 2u) << c.name;
+    }
 }
 
 } // namespace
