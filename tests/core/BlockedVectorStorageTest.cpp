@@ -207,10 +207,11 @@ TEST(BlockedVectorStorageCompress, FacetVertexTopologyDefaultIsUnmapped) {
 
 namespace {
 
-// An upward move past the capacity makes compress grow and copy; running out
-// of memory at any of its allocations leaves size and values as they were.
-TEST(BlockedVectorStorageCompress, FailedAllocationLeavesSizeAndValues) {
-    MapCase c{"", 9, 16384, {{1, 16384}, {2, 1}}, false};
+// An upward move past the capacity makes compress copy and grow by several
+// blocks; running out of memory at any of its allocations leaves size,
+// values and blocks as they were.
+TEST(BlockedVectorStorageCompress, FailedAllocationLeavesSizeValuesAndBlocks) {
+    MapCase c{"", 9, 40000, {{1, 40000}, {2, 1}}, false};
     const CompressionData map = VornTest::makeMap(c);
     std::size_t failures = 0;
     for (std::size_t allowed = 0;; ++allowed) {
@@ -231,8 +232,10 @@ TEST(BlockedVectorStorageCompress, FailedAllocationLeavesSizeAndValues) {
         ++failures;
         EXPECT_EQ(s.size().getRaw(), 9) << "allowed " << allowed;
         EXPECT_EQ(contents(s), before) << "allowed " << allowed;
+        EXPECT_EQ(s.getData().numBlocks(), 1u) << "allowed " << allowed;
+        EXPECT_EQ(s.getData().capacity(), 16384u) << "allowed " << allowed;
     }
-    EXPECT_GE(failures, 2u);
+    EXPECT_GE(failures, 3u);
 }
 
 } // namespace

@@ -306,4 +306,34 @@ TEST(FixedArray2dTest, CompressDropsNewIdsBeyondTheBound) {
     EXPECT_EQ(s.getArray().getNumBlocks(), 4u);
 }
 
+// An upward move past the capacity makes compress copy and grow by several
+// blocks; running out of memory at any of its allocations leaves rows, row
+// count and blocks as they were.
+TEST(FixedArray2dCompress, FailedAllocationLeavesRowsAndBlocks) {
+    MapCase c{"", 9, 8000, {{1, 8000}, {2, 1}}, false};
+    const CompressionData map = VornTest::makeMap(c);
+    std::size_t failures = 0;
+    for (std::size_t allowed = 0;; ++allowed) {
+        FixedArray2dStorage<Id> s(4);
+        fill(s, 9);
+        const std::vector<Row> before = readRows(s.getArray());
+        CompressionData copy(map);
+        bool threw = false;
+        {
+            VornTest::FailingAllocations failing(allowed);
+            try {
+                s.compress(copy);
+            } catch (const std::bad_alloc&) {
+                threw = true;
+            }
+        }
+        if (!threw) break;
+        ++failures;
+        EXPECT_EQ(readRows(s.getArray()), before) << "allowed " << allowed;
+        EXPECT_EQ(s.getArray().getNumBlocks(), 1u) << "allowed " << allowed;
+        EXPECT_EQ(s.getArray().getRowCapacity(), 2490u) << "allowed " << allowed;
+    }
+    EXPECT_GE(failures, 3u);
+}
+
 } // namespace
