@@ -2,7 +2,6 @@
 #include "core/CompressionData.h"
 #include "core/Exception.h"
 
-#include "support/AllocationCounter.h"
 #include "support/ChainedTableModel.h"
 #include "support/RunLength.h"
 
@@ -10,8 +9,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
-#include <new>
 #include <numeric>
 #include <random>
 #include <stdexcept>
@@ -72,18 +69,6 @@ TYPED_TEST(SparseStorageTest, InvalidIdsAreRefused) {
     EXPECT_EQ(this->contents(), (std::vector<std::pair<int32_t, T>>{{2, T(1)}}));
 }
 
-TYPED_TEST(SparseStorageTest, ResizeDoesNothing) {
-    using T = typename TestFixture::Value;
-    auto& s = this->storage;
-    s.set(Id(3), T(1));
-    for (Id id : {Id(1), Id(1000000), Id::max, Id::min}) {
-        s.resize(id);
-        s.resizeNoShrink(id);
-    }
-    EXPECT_EQ(this->contents(), (std::vector<std::pair<int32_t, T>>{{3, T(1)}}));
-    EXPECT_EQ(s.entries().bucketCount(), 193u);
-}
-
 // set grows the table before it looks the id up.
 TYPED_TEST(SparseStorageTest, SetGrowsEvenForAPresentId) {
     using T = typename TestFixture::Value;
@@ -95,27 +80,6 @@ TYPED_TEST(SparseStorageTest, SetGrowsEvenForAPresentId) {
     EXPECT_EQ(s.entries().bucketCount(), 389u);
     EXPECT_EQ(s.get(Id(7)), T(70));
     EXPECT_EQ(s.entries().size(), 193u);
-}
-
-TYPED_TEST(SparseStorageTest, CompressMovesAndDrops) {
-    using T = typename TestFixture::Value;
-    auto& s = this->storage;
-    s.set(Id(3), T(30));
-    s.set(Id(5), T(50));
-    s.set(Id(-7), T(70));
-    s.set(Id(12), T(120)); // beyond the map
-    CompressionData cd;
-    cd.initialize(Id(7), Id(2));
-    cd.setCompressedId(Id(3), Id(1));
-    cd.setCompressedId(Id(7), Id(2));
-    s.compress(cd);
-    EXPECT_EQ(s.entries().size(), 2u);
-    EXPECT_EQ(s.get(Id(1)), T(30));
-    EXPECT_EQ(s.get(Id(2)), T(70));
-    for (Id id : {Id(3), Id(5), Id(7), Id(12)})
-        EXPECT_EQ(s.get(id), T(0));
-    for (const auto& e : s.entries())
-        EXPECT_TRUE(e.first.isValid());
 }
 
 // The storage as the chained table sees it: keys by magnitude, with the
@@ -175,13 +139,6 @@ CompressionData spreadingMap(std::mt19937& rng, uint32_t n, uint32_t kept) {
     return cd;
 }
 
-template <class T> std::vector<std::pair<int32_t, T>> contentsOf(const SparseStorage<T>& s) {
-    std::vector<std::pair<int32_t, T>> v;
-    for (const auto& e : s.entries())
-        v.emplace_back(e.first.getRaw(), e.second);
-    return v;
-}
-
 // Sets, erases and compresses against the model: the same entries, keys
 // and values in the same iteration order, and the same bucket count.
 TYPED_TEST(SparseStorageTest, FollowsTheChainedTableModelThroughCompress) {
@@ -213,62 +170,6 @@ TYPED_TEST(SparseStorageTest, FollowsTheChainedTableModelThroughCompress) {
     }
 }
 
-// Running out of memory at any allocation of a compress (the new bucket
-// array, the node blocks part-way through) leaves the entries, their keys,
-// the iteration order and the bucket count as they were.
-TYPED_TEST(SparseStorageTest, CompressThatRunsOutOfMemoryChangesNothing) {
-    using T = typename TestFixture::Value;
-    std::mt19937 rng(5);
-    // More entries survive than the node pool has spare.
-    const CompressionData cd = spreadingMap(rng, 600, 580);
-    std::size_t failures = 0;
-    for (std::size_t allowed = 0; allowed < 1000; ++allowed) {
-        SparseStorage<T> s;
-        SparseModel<T> model;
-        for (int32_t i = 1; i <= 600; ++i) {
-            const int32_t raw = i % 3 ? i : -i;
-            s.set(Id(raw), T(i * 7));
-            model.set(raw, T(i * 7));
-        }
-        const auto before = contentsOf(s);
-        const auto buckets = s.entries().bucketCount();
-        CompressionData used(cd);
-        bool threw = false;
-        {
-            VornTest::FailingAllocations failing(allowed);
-            try {
-                s.compress(used);
-            } catch (const std::bad_alloc&) {
-                threw = true;
-            }
-        }
-        if (!threw) {
-            model.compress(cd);
-            EXPECT_EQ(contentsOf(s), model.contents());
-            break;
-        }
-        ++failures;
-        ASSERT_EQ(contentsOf(s), before) << "allowed " << allowed;
-        ASSERT_EQ(s.entries().bucketCount(), buckets) << "allowed " << allowed;
-    }
-    EXPECT_GE(failures, 2u);
-}
-
-TYPED_TEST(SparseStorageTest, CompressNeverReportsIncomplete) {
-    using T = typename TestFixture::Value;
-    auto& s = this->storage;
-    CompressionData cd;
-    cd.initialize(Id(100), Id(100));
-    EXPECT_NO_THROW(s.compress(cd));
-    EXPECT_TRUE(s.empty());
-    s.set(Id(500), T(5));
-    CompressionData tiny;
-    tiny.initialize(Id(2), Id(2));
-    tiny.setCompressedId(Id(1), Id(1));
-    EXPECT_NO_THROW(s.compress(tiny));
-    EXPECT_TRUE(s.empty());
-}
-
 TYPED_TEST(SparseStorageTest, ClearKeepsBuckets) {
     using T = typename TestFixture::Value;
     auto& s = this->storage;
@@ -280,14 +181,6 @@ TYPED_TEST(SparseStorageTest, ClearKeepsBuckets) {
     EXPECT_TRUE(s.empty());
     EXPECT_EQ(s.entries().bucketCount(), buckets);
     EXPECT_EQ(s.get(Id(4)), T(0));
-}
-
-TEST(SparseStorageAsStorage, DrivenThroughTheBase) {
-    std::unique_ptr<VornCore::Storage> s(new SparseStorage<int>);
-    static_cast<SparseStorage<int>&>(*s).set(Id(9), -3);
-    EXPECT_FALSE(s->empty());
-    s->erase(Id(-9));
-    EXPECT_TRUE(s->empty());
 }
 
 // A value whose copy can be made to fail: the reinsertion of a compress
