@@ -192,8 +192,7 @@ void cellVolumeCentroid(GeometryData* geometry, std::vector<std::vector<Id>>& fa
 
 void cellCoordinates(GeometryData* geometry, TopologyData* topology,
                      const ConstCellFaces& cellFaces, FacePointList& faces) {
-    faces.clear();
-    faces.resize(cellFaces.size());
+    FacePointList(cellFaces.size()).swap(faces);
     for (uint32_t i = 0; i < cellFaces.size(); ++i) {
         faceCoordinates(geometry, topology, cellFaces[i], faces[i]);
         if (cellFaces[i].getRaw() < 0) std::reverse(faces[i].begin(), faces[i].end());
@@ -203,8 +202,7 @@ void cellCoordinates(GeometryData* geometry, TopologyData* topology,
 void cellCoordinates(GeometryData* geometry, std::vector<std::vector<Id>>& faceVertices,
                      FacePointList& faces) {
     VORNCORE_ASSERT(geometry != nullptr, "a cell's points need the mesh's coordinates");
-    faces.clear();
-    faces.resize(faceVertices.size());
+    FacePointList(faceVertices.size()).swap(faces);
     for (std::size_t f = 0; f < faceVertices.size(); ++f)
         readIdListPoints(*geometry, faceVertices[f], faces[f]);
 }

@@ -5,6 +5,7 @@
 #include "topology/ConstTopologyData.h"
 
 #include <cstdint>
+#include <exception>
 
 namespace VornCore {
 
@@ -119,16 +120,26 @@ void faceCoordinates(const GeometryData* geometry, const TopologyData* topology,
     }
     if (!topology->existsFtoE(face)) throw Exception(kFaceCoordinates.insufficient);
     const ConstFaceEdges edges = topology->getFtoE(face);
-    // The topology first, as faceVertices checks it; the second walk repeats
-    // the same reads and cannot fail on them.
-    walkEdges(*topology, edges, kFaceCoordinates, [](const Id&) {});
     points.reserve(walkLength(edges));
+    // A vertex without coordinates is reported once the whole walk has
+    // passed, so that a fault of the topology comes first, as in faceVertices.
+    std::exception_ptr unread;
     try {
-        walkEdges(*topology, edges, kFaceCoordinates,
-                  [&](const Id& v) { points.push_back(vertexPoint(*geometry, v)); });
+        walkEdges(*topology, edges, kFaceCoordinates, [&](const Id& v) {
+            if (unread) return;
+            try {
+                points.push_back(vertexPoint(*geometry, v));
+            } catch (const InvalidIndex&) {
+                unread = std::current_exception();
+            }
+        });
     } catch (...) {
         points.clear();
         throw;
+    }
+    if (unread) {
+        points.clear();
+        std::rethrow_exception(unread);
     }
 }
 

@@ -35,8 +35,7 @@ void codedFaces(const GeometryData* geometry, const Id* row, std::size_t length,
         if (codedFaceBounds(row, cappedLength, f, first, last) != CodedFaceBounds::Inside)
             throwInvalidDefinition();
 
-    faces.clear();
-    faces.resize(faceCount);
+    FacePointList(faceCount).swap(faces);
     for (uint32_t f = 0; f < faceCount; ++f) {
         codedFaceBounds(row, cappedLength, f, first, last);
         readVertexPoints(*geometry, row + first, last - first, faces[f]);
