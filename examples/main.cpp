@@ -298,44 +298,27 @@ void mixedMeshMeasures() {
 void mixedMeshGeneralMeasures() {
     std::cout << "Volumes and centroids of any cell, and face area vectors\n";
     GeometryData geometry;
-    const Vector<3, double> points[] = {{0, 0, 0},     {1, 0, 0},       {1, 1, 0},       {0, 1, 0},
-                                        {0, 0, 1},     {1, 0, 1},       {1, 1, 1},       {0, 1, 1},
-                                        {0, 0.5, 1.5}, {1, 0.5, 1.5},   {2, 0, 0},       {2, 1, 0},
-                                        {1.5, 0.5, 1}, {2.5, 0.5, 0.5}, {0, 0, -1},      {1, 0, -1},
-                                        {1, 1, -1},    {0, 1, -1},      {0.5, -0.5, 0.5}};
-    for (int v = 1; v <= 19; ++v)
-        geometry.setPoint(Id(v), points[v - 1]);
-
+    storePoints(geometry);
+    // One more vertex, the apex of a pyramid in front of the cube.
+    geometry.setPoint(Id(18), Vector<3, double>(0.5, -0.5, 0.5));
     TopologyData topology;
-    const int hexahedron[] = {1, 2, 3, 4, 5, 6, 7, 8};
-    const int prism[] = {5, 8, 9, 6, 7, 10};
-    const int pyramid[] = {2, 11, 12, 3, 13};
-    const int tetrahedron[] = {11, 12, 13, 14};
-    // Seven faces: the top, the two bottom triangles, the four sides.
-    const int polyhedron[] = {8,  12, 15, 18, 22, 26, 30, 34, 1, 2, 3,  4,  15, 17, 16, 15, 18,
-                              17, 1,  15, 16, 2,  2,  16, 17, 3, 3, 17, 18, 4,  4,  18, 15, 1};
-    const int eight = 8, six = 6, five = 5, four = 4, polyLength = 34;
-    topology.setCtoV(Id(1), HEXAHEDRON, eight, hexahedron);
-    topology.setCtoV(Id(2), PRISM, six, prism);
-    topology.setCtoV(Id(3), PYRAMID, five, pyramid);
-    topology.setCtoV(Id(4), TETRAHEDRON, four, tetrahedron);
-    topology.setCtoV(Id(5), POLYHEDRON, polyLength, polyhedron);
+    storeCells(topology, meshCells().size());
 
     // Cell 6: the cube's front face (stored facing the cube's outside, so
     // referenced negated), two triangles by their vertices and two by their
     // edges.
-    const std::vector<std::vector<int>> faceRows = {{1, 2, 6, 5}, {1, 2, 19}, {5, 1, 19}};
+    const std::vector<std::vector<int>> faceRows = {{1, 2, 6, 5}, {1, 2, 18}, {5, 1, 18}};
     for (size_t f = 0; f < faceRows.size(); ++f)
         for (int v : faceRows[f])
             topology.appendFtoV(Id(static_cast<int>(f) + 1), Id(v));
-    const int edges[][2] = {{5, 6}, {5, 19}, {6, 19}, {2, 6}, {2, 19}};
+    const int edges[][2] = {{5, 6}, {5, 18}, {6, 18}, {2, 6}, {2, 18}};
     for (int e = 1; e <= 5; ++e)
         for (int v : edges[e - 1])
             topology.appendEtoV(Id(e), Id(v));
     for (int e : {1, 2, 3})
-        topology.appendFtoE(Id(4), Id(e), true); // 6 5 19
+        topology.appendFtoE(Id(4), Id(e), true); // 6 5 18
     for (int e : {4, 3, 5})
-        topology.appendFtoE(Id(5), Id(e), true); // 2 6 19
+        topology.appendFtoE(Id(5), Id(e), true); // 2 6 18
     topology.appendCtoF(Id(6), Id(1), false);
     for (int f = 2; f <= 5; ++f)
         topology.appendCtoF(Id(6), Id(f), true);
