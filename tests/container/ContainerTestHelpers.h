@@ -55,9 +55,12 @@ inline const std::vector<Part>& parts() {
 // The names of the parts that exist, in order. A getter allocates only when
 // it makes its part, so each probe tells; it makes the part, which matters
 // for no later probe (the CAD links, which would make groups, come last).
-inline std::vector<std::string> presentParts(VornCore::MeshContainer3d& c) {
+// Without `cadLinks` the container's own CAD links are not probed (a map
+// built beside the container holds their names).
+inline std::vector<std::string> presentParts(VornCore::MeshContainer3d& c, bool cadLinks = true) {
     std::vector<std::string> present;
     for (const Part& part : parts()) {
+        if (!cadLinks && &part == &parts().back()) break;
         AllocationScope scope;
         part.get(c);
         if (scope.count() == 0) present.push_back(part.name);
