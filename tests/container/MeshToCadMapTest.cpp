@@ -362,8 +362,8 @@ TEST(MeshToCadMapTest, ASecondMapForOneContainerIsRefusedAndTheFirstKeepsItsStor
 TEST(MeshToCadMapTest, ATakenNameLeavesEveryGroupAsItWas) {
     for (const LinkName& taken : linkNames) {
         SCOPED_TRACE(taken.name);
+        Names log; // outlives the container, whose storages write to it
         MeshContainer3d c(1);
-        Names log;
         VornTest::RecordingStorage* own = new VornTest::RecordingStorage(log, "own");
         (c.*taken.group)()->addStorage(taken.name, own);
         try {
@@ -392,8 +392,8 @@ TEST(MeshToCadMapTest, AnAllocationFailureAtAnyStepLeavesEveryGroupAsItWas) {
         SCOPED_TRACE(edgeNameTaken ? "EdgeToCadMap taken" : "names free");
         std::size_t failures = 0;
         for (std::size_t allowed = 0;; ++allowed) {
+            Names log; // outlives the container, whose storages write to it
             MeshContainer3d c(1);
-            Names log;
             VornTest::RecordingStorage* own = nullptr;
             if (edgeNameTaken) {
                 own = new VornTest::RecordingStorage(log, "own");

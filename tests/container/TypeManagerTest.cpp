@@ -283,9 +283,9 @@ TEST(TypeManagerTest, ATakenTagKeepsThePreviousStorageAndIsNotRemovedLater) {
     for (const Kind& k : kinds)
         for (const bool hadStorage : {false, true}) {
             SCOPED_TRACE(std::string(k.name) + (hadStorage ? ", with a storage" : ", without"));
+            Names log; // outlives the container, whose storages write to it
             MeshContainer3d c;
             StorageGroup* g = (c.*k.group)();
-            Names log;
             VornTest::RecordingStorage* own = new VornTest::RecordingStorage(log, "own");
             g->addStorage("taken", own);
             TypeManager m(&c);
@@ -325,9 +325,9 @@ TEST(TypeManagerTest, ATagThatNoLongerNamesTheManagersStorageIsNotRemoved) {
     for (const Kind& k : kinds)
         for (const Retag& r : retags) {
             SCOPED_TRACE(std::string(k.name) + ", " + r.name);
+            Names log; // outlives the container, whose storages write to it
             MeshContainer3d c;
             StorageGroup* g = (c.*k.group)();
-            Names log;
             VornTest::RecordingStorage* own = new VornTest::RecordingStorage(log, "own");
             g->addStorage("taken", own);
             TypeManager m(&c);
@@ -452,6 +452,7 @@ TEST(TypeManagerTest, CopiesShareTheStoragesAndSeeEachOthersTypes) {
 TEST(TypeManagerTest, ARemovalThroughOneCopyMakesTheOthersRefuseTheStorage) {
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.name);
+        Names log; // outlives the container, whose storages write to it
         MeshContainer3d c;
         StorageGroup* g = (c.*k.group)();
         TypeManager a(&c);
@@ -466,7 +467,6 @@ TEST(TypeManagerTest, ARemovalThroughOneCopyMakesTheOthersRefuseTheStorage) {
         EXPECT_EQ(types(b, k).get(2), 0);
 
         // Another owner's storage under the same tag is not touched.
-        Names log;
         g->addStorage("zone", new VornTest::RecordingStorage(log, "own"));
         for (TypeManager* m : {&a, &d}) {
             const Types t{*m, k};
