@@ -55,29 +55,6 @@ void MeshToCadMap::clear() {
     _faceToCadMap->clear();
 }
 
-void MeshToCadMap::setVertex(Id id, const Cad::FacetVertexTopology& record) {
-    if (!id.isValid()) return;
-    _vertexToCadMap->resizeNoShrink(id, Cad::FacetVertexTopology());
-    (*_vertexToCadMap)[id] = record;
-}
-
-void MeshToCadMap::clearVertex(Id id) { _vertexToCadMap->erase(id); }
-
-void MeshToCadMap::setEdge(Id id, unsigned cadEdge) {
-    if (!id.isValid()) return;
-    _edgeToCadMap->set(id, cadEdge);
-}
-
-void MeshToCadMap::clearEdge(Id id) { _edgeToCadMap->erase(id); }
-
-void MeshToCadMap::setFace(Id id, unsigned cadFace) {
-    if (!id.isValid()) return;
-    _faceToCadMap->resizeNoShrink(id, 0u);
-    (*_faceToCadMap)[id] = cadFace;
-}
-
-void MeshToCadMap::clearFace(Id id) { _faceToCadMap->erase(id); }
-
 bool MeshToCadMap::hasCad() const noexcept {
     using Data = VertexLinks::Data;
     const Data& data = _vertexToCadMap->getData();

@@ -54,15 +54,25 @@ public:
     // Empties the three storages; the dense ones end with size 0.
     void clear();
 
-    void setVertex(Id id, const Cad::FacetVertexTopology& record);
+    void setVertex(Id id, const Cad::FacetVertexTopology& record) {
+        if (!id.isValid()) return;
+        _vertexToCadMap->resizeNoShrink(id, Cad::FacetVertexTopology());
+        (*_vertexToCadMap)[id] = record;
+    }
     // The default record for |id| when it lies inside the storage.
-    void clearVertex(Id id);
-    void setEdge(Id id, unsigned cadEdge);
+    void clearVertex(Id id) noexcept { _vertexToCadMap->VertexLinks::erase(id); }
+    void setEdge(Id id, unsigned cadEdge) {
+        if (id.isValid()) _edgeToCadMap->set(id, cadEdge);
+    }
     // InvalidIndex for an invalid id.
-    void clearEdge(Id id);
-    void setFace(Id id, unsigned cadFace);
+    void clearEdge(Id id) { _edgeToCadMap->EdgeLinks::erase(id); }
+    void setFace(Id id, unsigned cadFace) {
+        if (!id.isValid()) return;
+        _faceToCadMap->resizeNoShrink(id, 0u);
+        (*_faceToCadMap)[id] = cadFace;
+    }
     // 0 for |id| when it lies inside the storage.
-    void clearFace(Id id);
+    void clearFace(Id id) noexcept { _faceToCadMap->FaceLinks::erase(id); }
 
     // The stored record, or _noVertexTopology beyond the storage.
     const Cad::FacetVertexTopology& getVertex(Id id) const noexcept {

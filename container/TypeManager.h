@@ -80,11 +80,11 @@ public:
     }                                                                                              \
     void set##Name##Type(const Id& id, const int& type) {                                          \
         if (_##name##Types == nullptr) return;                                                     \
-        live(_##name##Types, _##name##Live, _##name##TypeTag)->set(id, type);                      \
+        writeType(*live(_##name##Types, _##name##Live, _##name##TypeTag), id, type);               \
     }                                                                                              \
     void remove##Name##Type(const Id& id) {                                                        \
         if (_##name##Types == nullptr) return;                                                     \
-        live(_##name##Types, _##name##Live, _##name##TypeTag)->erase(id);                          \
+        eraseType(*live(_##name##Types, _##name##Live, _##name##TypeTag), id);                     \
     }
 #define VORNCORE_TYPES_OTHER(Name, name)
 #define VORNCORE_ENTITY_GROUP(Name, name, flags) VORNCORE_TYPES_##flags(Name, name)
@@ -101,9 +101,21 @@ private:
         if (!*flag) throwRemoved(tag);
         return types;
     }
+    // The storage operations by their own class, without a virtual call.
     static int readType(const CellTypes& types, const Id& id) { return types.at(id); }
     static int readType(const SparseStorage<int>& types, const Id& id) noexcept {
         return types.get(id);
+    }
+    static void writeType(CellTypes& types, const Id& id, int type) {
+        types.CellTypes::resizeNoShrink(id);
+        types[id] = type;
+    }
+    static void writeType(SparseStorage<int>& types, const Id& id, int type) {
+        types.set(id, type);
+    }
+    static void eraseType(CellTypes& types, const Id& id) { types.CellTypes::erase(id); }
+    static void eraseType(SparseStorage<int>& types, const Id& id) {
+        types.SparseStorage<int>::erase(id);
     }
 
     MeshContainer3d* _container;
