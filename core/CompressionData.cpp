@@ -7,11 +7,13 @@
 namespace VornCore {
 
 void CompressionData::initialize(Id maxUncompressed, Id maxCompressed) {
-    _maxUncompressedId = maxUncompressed;
-    _maxCompressedId = maxCompressed;
+    // The bounds are stored only once the map stands, so a length or
+    // allocation error leaves the previous map whole.
     const std::size_t count = std::size_t(maxUncompressed.getValue()) + 1;
     checkVectorLength<Id>(count);
     _compressedIds.assign(count, Id::max);
+    _maxUncompressedId = maxUncompressed;
+    _maxCompressedId = maxCompressed;
 }
 
 void CompressionData::setCompressedId(Id oldId, Id newId) {

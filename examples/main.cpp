@@ -1,6 +1,6 @@
 // A small host program: it makes ids, keeps per-entity data in a storage,
 // renumbers the data after some entities were dropped, and stores the cells
-// of a small mixed mesh.
+// of a small mixed mesh, derives their faces and compacts the mesh.
 #include <core/CompressionData.h>
 #include <core/Exception.h>
 #include <core/Id.h>
@@ -18,6 +18,7 @@
 #include <topology/TopologyDataIterator.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <iostream>
 #include <map>
 #include <vector>
@@ -49,6 +50,58 @@ const char* shapeName(CellTopology type) {
     return "untyped";
 }
 
+// The one small mixed mesh this program works on: a hexahedron (1 to 8, a
+// unit cube), a prism roof on its top, a pyramid beside it, a tetrahedron on
+// the pyramid's outer slope and, on the tetrahedron's outer face, a
+// polyhedron shaped as a triangular prism. Each cell is numbered so that its
+// faces, as the shape's face table or the coded row gives them, run
+// counter-clockwise seen from outside: two cells meeting at a face see it in
+// opposite orders, and every volume is positive.
+struct MeshCell {
+    CellTopology type;
+    std::vector<int> vertices; // the coded row for the polyhedron
+};
+
+const std::vector<MeshCell>& meshCells() {
+    static const std::vector<MeshCell> cells = {
+        {HEXAHEDRON, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {PRISM, {5, 8, 9, 6, 7, 10}},
+        {PYRAMID, {2, 11, 12, 3, 13}},
+        {TETRAHEDRON, {11, 12, 13, 14}},
+        // The offsets of its five faces and the row length, then the faces:
+        // the one it shares with the tetrahedron, the top, three sides.
+        {POLYHEDRON, {6,  9,  12, 16, 20, 24, 12, 14, 13, 15, 16, 17,
+                      12, 13, 16, 15, 13, 14, 17, 16, 14, 12, 15, 17}},
+    };
+    return cells;
+}
+
+// The points of vertices 1, 2, ... of the mesh.
+const std::vector<Vector<3, double>>& meshPoints() {
+    static const std::vector<Vector<3, double>> points = {
+        {0, 0, 0},     {1, 0, 0},     {1, 1, 0},       {0, 1, 0},       {0, 0, 1},   {1, 0, 1},
+        {1, 1, 1},     {0, 1, 1},     {0, 0.5, 1.5},   {1, 0.5, 1.5},   {2, 0, 0},   {2, 1, 0},
+        {1.5, 0.5, 1}, {2.5, 0.5, 1}, {2, 1.8, 0.4},   {1.5, 1.3, 1.4}, {2.5, 1.3, 1.4}};
+    return points;
+}
+
+// Sets the points of every vertex of the mesh.
+void storePoints(GeometryData& geometry) {
+    const std::vector<Vector<3, double>>& points = meshPoints();
+    for (std::size_t v = 0; v < points.size(); ++v)
+        geometry.setPoint(Id(static_cast<int32_t>(v + 1)), points[v]);
+}
+
+// Stores the first `count` cells of the mesh as cells 1, 2, ...
+void storeCells(TopologyData& topology, std::size_t count) {
+    const std::vector<MeshCell>& cells = meshCells();
+    for (std::size_t c = 0; c < count && c < cells.size(); ++c) {
+        const int n = static_cast<int>(cells[c].vertices.size());
+        topology.setCtoV(Id(static_cast<int32_t>(c + 1)), cells[c].type, n,
+                         cells[c].vertices.data());
+    }
+}
+
 void printCells(const char* title, const TopologyData& topology) {
     std::cout << title << "\n";
     for (unsigned int c = 1; c <= topology.sizeCtoV(); ++c) {
@@ -61,83 +114,69 @@ void printCells(const char* title, const TopologyData& topology) {
     }
 }
 
-// A hexahedron with a prism on top of it, a pyramid beside it and a
-// tetrahedron on the pyramid, sharing vertices.
+// The four cells of fixed shape, stored in each row layout.
 void mixedMesh() {
-    std::cout << "Topology of a mixed mesh\n";
+    std::cout << "Cell-to-vertex rows of the mesh's four fixed-shape cells\n";
     TopologyData topology;
-    const int hexahedron[] = {1, 2, 3, 4, 5, 6, 7, 8};
-    const int prism[] = {5, 6, 9, 8, 7, 10};
-    const int pyramid[] = {2, 11, 12, 3, 13};
-    const int tetrahedron[] = {11, 12, 13, 14};
-    const int eight = 8, six = 6, five = 5, four = 4;
-    topology.setCtoV(Id(1), HEXAHEDRON, eight, hexahedron);
-    topology.setCtoV(Id(2), PRISM, six, prism);
-    topology.setCtoV(Id(3), PYRAMID, five, pyramid);
-    topology.setCtoV(Id(4), TETRAHEDRON, four, tetrahedron);
-    printCells("  ragged rows:", topology);
+    storeCells(topology, 4);
+    printCells("  ragged rows (cell, shape and type code: its vertices):", topology);
 
     // Fixed rows of the widest cell, read up to the first blank: the same rows.
     topology.setCtoVStorage(TopologyData::FIXED_BLANK_TERMINATED, 8);
-    printCells("  fixed, blank-terminated rows of width 8:", topology);
+    printCells("  fixed rows of width 8 read up to the first blank: the same vertices:", topology);
     // Every slot read: the short rows show their blanks.
     topology.setCtoVStorage(TopologyData::FIXED, 8);
-    printCells("  fixed rows of width 8:", topology);
+    printCells("  fixed rows of width 8 read whole ((invalid) is a blank slot):", topology);
     topology.setCtoVStorage(TopologyData::RAGGED, 0);
 
     try {
         topology.setCtoVStorage(TopologyData::FIXED, 4);
     } catch (const Vorn::Exception& e) {
-        std::cout << "  width 4: " << e.what() << "\n";
+        std::cout << "  fixed rows of width 4 refused: " << e.what() << "\n";
     }
     std::cout << "  cells: " << topology.sizeCtoV() << "\n";
 }
 
-// Each cell with its faces (a minus for a face it shares with a cell before
-// it) and each face with its cells, walked through the iterators.
+// Each cell with its faces (a minus where the cell sees the face in the
+// opposite order to the stored one) and each face with its cells, walked
+// through the iterators.
 void printCellsAndFaces(const TopologyData& topology) {
+    std::cout << "    each cell's faces (-f: the cell sees face f reversed):\n";
     for (unsigned int c = 1; c <= topology.sizeCtoV(); ++c) {
         const Id cell(static_cast<int32_t>(c));
-        std::cout << "    cell " << c << " (" << shapeName(topology.getCtoV(cell).topology())
-                  << ") faces:";
+        std::cout << "      cell " << c << " (" << shapeName(topology.getCtoV(cell).topology())
+                  << "):";
         for (CellFaceIterator it(&topology, cell); !it.done(); ++it)
             std::cout << " " << (it.orientation() ? "" : "-") << (*it).getValue();
         std::cout << "\n";
     }
+    std::cout << "    each face's vertices and the cells that have it:\n";
     for (unsigned int f = 1; f <= topology.sizeFtoV(); ++f) {
         const Id face(static_cast<int32_t>(f));
-        std::cout << "    face " << f << " " << topology.getFtoV(face) << " of cells";
+        std::cout << "      face " << f << " " << topology.getFtoV(face) << " of cells";
         for (FaceCellIterator it(&topology, face); !it.done(); ++it)
             std::cout << " " << *it;
         std::cout << "\n";
     }
 }
 
-// The mesh again with a polyhedron, its faces derived from the cells' vertex
-// rows, then compacted after dropping the prism: the prism's own faces go
-// with it, and what referenced it shows an invalid id.
+// The whole mesh, its faces derived from the cells' vertex rows, then
+// compacted after dropping the prism: the prism's own faces go with it, and
+// what referenced it shows an invalid id.
 void facesAndCompaction() {
-    std::cout << "Faces of a mixed mesh\n";
+    std::cout << "Faces of the mesh\n";
     TopologyData topology;
-    const int hexahedron[] = {1, 2, 3, 4, 5, 6, 7, 8};
-    const int prism[] = {5, 6, 9, 8, 7, 10};
-    const int pyramid[] = {2, 11, 12, 3, 13};
-    const int tetrahedron[] = {11, 12, 13, 14};
-    // Four triangles over 13, 14, 15, 16 (offsets 5, 8, 11, 14, 17 first).
-    const int polyhedron[] = {5, 8, 11, 14, 17, 13, 15, 14, 13, 14, 16, 14, 15, 16, 13, 16, 15};
-    const int eight = 8, six = 6, five = 5, four = 4, seventeen = 17;
-    topology.setCtoV(Id(1), HEXAHEDRON, eight, hexahedron);
-    topology.setCtoV(Id(2), PRISM, six, prism);
-    topology.setCtoV(Id(3), PYRAMID, five, pyramid);
-    topology.setCtoV(Id(4), TETRAHEDRON, four, tetrahedron);
-    topology.setCtoV(Id(5), POLYHEDRON, seventeen, polyhedron);
+    storeCells(topology, meshCells().size());
 
     // A face is known by its set of vertices; the first cell that has it
-    // stores it in its own direction.
+    // stores it in its own direction, and a later one records whether it
+    // sees the face the same way.
+    std::cout << "  each cell's faces derived from its vertex row, in face-number order:\n";
     std::map<std::vector<int>, int> faceIds;
-    for (int c = 1; c <= 5; ++c) {
+    int shared = 0, opposite = 0;
+    for (int c = 1; c <= static_cast<int>(meshCells().size()); ++c) {
         const CellFacesFromCellVertices faces(CellVertices(topology.getCtoV(Id(c))));
-        std::cout << "  cell " << c << ":";
+        std::cout << "    cell " << c << ":";
         for (int k = 0; k < faces.getNumFaces(); ++k) {
             FaceVertices face;
             faces.getFaceVertices(static_cast<unsigned int>(k), face);
@@ -149,25 +188,32 @@ void facesAndCompaction() {
             const auto found = faceIds.find(key);
             const bool first = found == faceIds.end();
             const int f = first ? static_cast<int>(faceIds.size()) + 1 : found->second;
+            bool sameDirection = true;
             if (first) {
                 faceIds[key] = f;
                 for (const Id& v : face)
                     topology.appendFtoV(Id(f), v);
+            } else {
+                face.logicalEquality(FaceVertices(topology.getFtoV(Id(f))), &sameDirection);
+                ++shared;
+                if (!sameDirection) ++opposite;
             }
-            topology.appendCtoF(Id(c), Id(f), first);
+            topology.appendCtoF(Id(c), Id(f), sameDirection);
             topology.appendFtoC(Id(f), Id(c));
         }
         std::cout << "\n";
     }
-    std::cout << "  " << faceIds.size() << " faces\n";
+    std::cout << "  " << faceIds.size() << " faces; " << opposite << " of the " << shared
+              << " shared ones are seen in opposite orders by their two cells\n";
+    std::cout << "  the mesh with its faces:\n";
     printCellsAndFaces(topology);
 
     // Drop cell 2 and number the rest 1..4.
+    const int cellCount = static_cast<int>(meshCells().size());
     CompressionData cells;
-    cells.initialize(Id(5), Id(4));
-    const int newCell[] = {0, 1, 0, 2, 3, 4};
-    for (int c = 1; c <= 5; ++c)
-        if (newCell[c] != 0) cells.setCompressedId(Id(c), Id(newCell[c]));
+    cells.initialize(Id(cellCount), Id(cellCount - 1));
+    for (int c = 1, next = 1; c <= cellCount; ++c)
+        if (c != 2) cells.setCompressedId(Id(c), Id(next++));
     topology.compressCells(cells);
 
     // Faces that no remaining cell has are dropped as well.
@@ -184,9 +230,12 @@ void facesAndCompaction() {
     for (size_t k = 0; k < kept.size(); ++k)
         faces.setCompressedId(Id(kept[k]), Id(static_cast<int>(k + 1)));
     topology.compressFaces(faces);
-    std::cout << "  after dropping cell 2 and its own faces:\n";
+    std::cout << "  after dropping cell 2 and its own faces, renumbered ((invalid): the dropped "
+                 "cell):\n";
     printCellsAndFaces(topology);
-    std::cout << "  the whole topology:\n" << topology;
+    std::cout << "  the whole topology, relation by relation (row: entries; the relations never "
+                 "filled are empty):\n"
+              << topology;
 }
 
 // The mixed mesh with coordinates: a unit cube, a prism roofing it, a
@@ -197,23 +246,10 @@ void facesAndCompaction() {
 void mixedMeshMeasures() {
     std::cout << "Volumes and centroids of a mixed mesh\n";
     GeometryData geometry;
-    const Vector<3, double> points[] = {{0, 0, 0},     {1, 0, 0},      {1, 1, 0}, {0, 1, 0},
-                                        {0, 0, 1},     {1, 0, 1},      {1, 1, 1}, {0, 1, 1},
-                                        {0, 0.5, 1.5}, {1, 0.5, 1.5},  {2, 0, 0}, {2, 1, 0},
-                                        {1.5, 0.5, 1}, {2.5, 0.5, 0.5}};
-    for (int v = 1; v <= 14; ++v)
-        geometry.setPoint(Id(v), points[v - 1]);
-
+    storePoints(geometry);
+    // The fixed shapes; the polyhedron is measured with the general cells.
     TopologyData topology;
-    const int hexahedron[] = {1, 2, 3, 4, 5, 6, 7, 8};
-    const int prism[] = {5, 8, 9, 6, 7, 10};
-    const int pyramid[] = {2, 11, 12, 3, 13};
-    const int tetrahedron[] = {11, 12, 13, 14};
-    const int eight = 8, six = 6, five = 5, four = 4;
-    topology.setCtoV(Id(1), HEXAHEDRON, eight, hexahedron);
-    topology.setCtoV(Id(2), PRISM, six, prism);
-    topology.setCtoV(Id(3), PYRAMID, five, pyramid);
-    topology.setCtoV(Id(4), TETRAHEDRON, four, tetrahedron);
+    storeCells(topology, 4);
 
     const double minVolume = 1e-30;
     for (unsigned int c = 1; c <= topology.sizeCtoV(); ++c) {
@@ -245,10 +281,10 @@ void mixedMeshMeasures() {
     // A vertex without coordinates is refused, not read.
     try {
         const Vector<3, double> unused =
-            tetrahedronCentroid(&geometry, Id(11), Id(12), Id(13), Id(15));
+            tetrahedronCentroid(&geometry, Id(11), Id(12), Id(13), Id(18));
         std::cout << "  unexpected centroid " << unused.x << "\n";
     } catch (const InvalidIndex& e) {
-        std::cout << "  a tetrahedron with vertex 15: " << e.what() << "\n";
+        std::cout << "  a tetrahedron with vertex 18: " << e.what() << "\n";
     }
 }
 

@@ -67,6 +67,17 @@ TEST(CompressionData, InitializeBeyondVectorLimitThrowsLengthError) {
     EXPECT_TRUE(map.getCompressedId(Id(1)).identical(Id::max));
 }
 
+// A refused initialize leaves the map it had, bounds and entries together.
+TEST(CompressionData, RefusedInitializeKeepsThePreviousMap) {
+    CompressionData map;
+    map.initialize(Id(5), Id(3));
+    map.setCompressedId(Id(4), Id(2));
+    EXPECT_THROW(map.initialize(Id::max, Id(9)), std::length_error);
+    EXPECT_TRUE(map.getMaxUncompressedId().identical(Id(5)));
+    EXPECT_TRUE(map.getMaxCompressedId().identical(Id(3)));
+    EXPECT_TRUE(map.getCompressedId(Id(4)).identical(Id(2)));
+}
+
 CompressionData dropOneAndThree() {
     CompressionData map;
     map.initialize(Id(5), Id(3));

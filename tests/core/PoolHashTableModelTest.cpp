@@ -4,6 +4,7 @@
 #include "core/PoolHashTable.h"
 
 #include "support/ChainedTableModel.h"
+#include "support/RunLength.h"
 
 #include <gtest/gtest.h>
 
@@ -160,15 +161,15 @@ template <bool Multi> void randomRun(uint32_t seed, std::size_t target) {
     ASSERT_NO_FATAL_FAILURE(expectSame(a, ma));
     ASSERT_NO_FATAL_FAILURE(expectSame(b, mb));
     EXPECT_GT(copies, 4u);
-    EXPECT_GE(a.bucketCount(), 196613u);
+    EXPECT_GE(a.bucketCount(), VornCore::nextPrime(target));
 }
 
 TEST(PoolHashTableModel, UniqueKeysLongRandomRun) {
-    ASSERT_NO_FATAL_FAILURE(randomRun<false>(11, 150000));
+    ASSERT_NO_FATAL_FAILURE(randomRun<false>(11, VornTest::runLength(150000, 40000)));
 }
 
 TEST(PoolHashTableModel, MultiKeysLongRandomRun) {
-    ASSERT_NO_FATAL_FAILURE(randomRun<true>(23, 150000));
+    ASSERT_NO_FATAL_FAILURE(randomRun<true>(23, VornTest::runLength(150000, 40000)));
 }
 
 // Tables on one manager that outlives them, next to tables that own theirs.

@@ -1,0 +1,7 @@
+#include "interface_maps/InterfaceMaps.h"
+
+namespace VornCore {
+
+InterfaceMaps::DupOrigVisitor::~DupOrigVisitor() = default;
+
+} // namespace VornCore
