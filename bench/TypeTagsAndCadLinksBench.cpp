@@ -2,7 +2,8 @@
 // - cell types (dense) and face types (sparse) set and then read through a
 //   TypeManager whose storages live in a MeshContainer3d's groups, against
 //   the same calls on a bare BlockedVectorStorage<int,14> (set, at) and a
-//   bare SparseStorage<int> (set, get);
+//   bare SparseStorage<int> (set, get); the cell storage also reached through
+//   a pointer, as a storage held by a group is;
 // - vertex CAD records set and read through MeshToCadMap (setVertex,
 //   getVertex), against a bare BlockedVectorStorage of records (set, and a
 //   read of the entry inside the size or the unmapped record);
@@ -22,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
 
 using VornCore::BlockedVectorStorage;
 using VornCore::Id;
@@ -72,6 +74,25 @@ void BM_CellTypes_BareStorage(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kIds);
 }
 BENCHMARK(BM_CellTypes_BareStorage)->Unit(benchmark::kMillisecond);
+
+// The bare storage reached through a pointer, as every storage registered in
+// a group is: the stores may alias its size and block table, so they are
+// read again on every call, as they are through the manager.
+void BM_CellTypes_BareStorageByPointer(benchmark::State& state) {
+    const std::unique_ptr<BlockedVectorStorage<int, 14>> held(new BlockedVectorStorage<int, 14>());
+    BlockedVectorStorage<int, 14>* storage = held.get();
+    benchmark::DoNotOptimize(storage);
+    for (auto _ : state) {
+        for (int32_t i = 1; i <= kIds; ++i)
+            storage->set(Id(i), i & 15);
+        int64_t sum = 0;
+        for (int32_t i = 1; i <= kIds; ++i)
+            sum += storage->at(Id(i));
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kIds);
+}
+BENCHMARK(BM_CellTypes_BareStorageByPointer)->Unit(benchmark::kMillisecond);
 
 void BM_FaceTypes_TypeManager(benchmark::State& state) {
     MeshContainer3d container;
