@@ -1,9 +1,16 @@
 // A small host program: it makes ids, keeps per-entity data in a storage,
 // renumbers the data after some entities were dropped, and stores the cells
-// of a small mixed mesh, derives their faces and compacts the mesh.
+// of a small mixed mesh, derives their faces and compacts the mesh, and keeps
+// the mesh in a container that renumbers everything stored for its cells.
+#include <container/IdController.h>
+#include <container/MeshContainer3d.h>
+#include <container/Subset.h>
+#include <container/SubsetData.h>
+#include <container/TypeManager.h>
 #include <core/CompressionData.h>
 #include <core/Exception.h>
 #include <core/Id.h>
+#include <core/StorageGroup.h>
 #include <core/VectorStorage.h>
 #include <geometry/CellMeasureForms.h>
 #include <geometry/CellMeasures.h>
@@ -346,6 +353,64 @@ void mixedMeshGeneralMeasures() {
     }
 }
 
+void printVolumes(const char* title, MeshContainer3d& mesh, TypeManager& types) {
+    std::cout << title << "\n";
+    TopologyData* topology = mesh.getTopologyData();
+    for (unsigned int c = 1; c <= topology->sizeCtoV(); ++c) {
+        const Id cell(static_cast<int32_t>(c));
+        std::cout << "    cell " << c << " (" << shapeName(topology->getCtoV(cell).topology())
+                  << ", zone " << types.getCellType(cell) << "): volume "
+                  << cellVolume(mesh.getGeometryData(), topology, cell) << "\n";
+    }
+}
+
+// The mesh's cells in one container: every id drawn from the
+// kind's allocator, the kind's storages grown to it before its data is set,
+// a zone per cell kept in a storage of the cell group, and a numbered set of
+// all cells. Then the prism is dropped and the cells are made dense through
+// that set: the same map renumbers the sets, the topology, the cell group's
+// storages and the allocator.
+void meshInAContainer() {
+    std::cout << "The mesh in a container\n";
+    MeshContainer3d mesh;
+    TypeManager types(&mesh);
+    types.setCellTypeTag("zone", true);
+    for (const Vector<3, double>& point : meshPoints()) {
+        const Id vertex = mesh.getVertexIds()->getNext();
+        mesh.getVertexGroup()->resize(vertex);
+        mesh.getGeometryData()->setPoint(vertex, point);
+    }
+    const Id allCells(1);
+    for (std::size_t c = 0; c < meshCells().size(); ++c) {
+        const Id cell = mesh.getCellIds()->getNext();
+        mesh.getCellGroup()->resize(cell);
+        const MeshCell& row = meshCells()[c];
+        const int n = static_cast<int>(row.vertices.size());
+        mesh.getTopologyData()->setCtoV(cell, row.type, n, row.vertices.data());
+        types.setCellType(cell, 10 * cell.getRaw());
+        mesh.getSubsetData()->getCellSet(allCells, Subset::VECTOR)->add(cell);
+    }
+    printVolumes("  cells (shape, zone): volume", mesh, types);
+
+    // Dropping cell 2: its row emptied, its entries erased, out of every set,
+    // its id released.
+    const Id prism(2);
+    mesh.getTopologyData()->eraseCtoV(prism);
+    mesh.getCellGroup()->erase(prism);
+    mesh.getSubsetData()->removeCell(prism);
+    mesh.getCellIds()->put(prism);
+
+    CompressionData cells;
+    mesh.getSubsetData()->compressCellSets(allCells, cells);
+    mesh.getTopologyData()->compressCells(cells);
+    mesh.getCellGroup()->compress(cells);
+    mesh.getCellIds()->compress(cells);
+    printVolumes("  after dropping cell 2, the cells made dense:", mesh, types);
+    std::cout << "  the next cell id: " << mesh.getCellIds()->peekNext() << "\n";
+    std::cout << "  the dump (points, the twelve relations, the vertex and edge sets):\n";
+    mesh.print();
+}
+
 } // namespace
 
 int main() {
@@ -388,5 +453,6 @@ int main() {
     facesAndCompaction();
     mixedMeshMeasures();
     mixedMeshGeneralMeasures();
+    meshInAContainer();
     return 0;
 }
