@@ -51,27 +51,20 @@ private:
 
 // The row types the relation getters return: the same view under the name of
 // what the row holds, so that signatures tell a cell's faces from an edge's
-// vertices.
-#define VORNCORE_ROW_VIEW(Name)                                                                    \
+// vertices. The cell vertices carry the cell's type (below).
+#define VORNCORE_ROW_VIEW_PLAIN(Name)                                                              \
     class VORNCORE_API Name : public ConstTopologyData {                                           \
     public:                                                                                        \
         Name() noexcept = default;                                                                 \
         Name(unsigned int size, const Id* ptr) noexcept : ConstTopologyData(size, ptr) {}          \
-    }
-
-VORNCORE_ROW_VIEW(ConstCellFaces);
-VORNCORE_ROW_VIEW(ConstCellEdges);
-VORNCORE_ROW_VIEW(ConstFaceCells);
-VORNCORE_ROW_VIEW(ConstFaceEdges);
-VORNCORE_ROW_VIEW(ConstFaceVertices);
-VORNCORE_ROW_VIEW(ConstEdgeCells);
-VORNCORE_ROW_VIEW(ConstEdgeFaces);
-VORNCORE_ROW_VIEW(ConstEdgeVertices);
-VORNCORE_ROW_VIEW(ConstVertexCells);
-VORNCORE_ROW_VIEW(ConstVertexFaces);
-VORNCORE_ROW_VIEW(ConstVertexEdges);
-
-#undef VORNCORE_ROW_VIEW
+    };
+#define VORNCORE_ROW_VIEW_ORIENTED(Name) VORNCORE_ROW_VIEW_PLAIN(Name)
+#define VORNCORE_ROW_VIEW_TYPED(Name)
+#define VORNCORE_RELATION(XtoY, From, To, Tos, flags) VORNCORE_ROW_VIEW_##flags(Const##From##Tos)
+#include "topology/Relations.def"
+#undef VORNCORE_ROW_VIEW_PLAIN
+#undef VORNCORE_ROW_VIEW_ORIENTED
+#undef VORNCORE_ROW_VIEW_TYPED
 
 // A cell's vertex row (the coded row for a polyhedron) with the cell's type.
 class VORNCORE_API ConstCellVertices : public ConstTopologyData {

@@ -60,45 +60,6 @@ void renumber(std::initializer_list<Relation*> relations, const CompressionData&
 
 } // namespace
 
-#define VORNCORE_TOPOLOGY_EDIT(XtoY)                                                               \
-    bool TopologyData::exists##XtoY(const Id& id) const { return _##XtoY.rowExists(id); }          \
-    void TopologyData::remove##XtoY(const Id& row, const Id& value) {                              \
-        _##XtoY.remove(row, value);                                                                \
-    }                                                                                              \
-    void TopologyData::pack##XtoY() { packRelation(_##XtoY); }
-
-VORNCORE_TOPOLOGY_EDIT(CtoF)
-VORNCORE_TOPOLOGY_EDIT(CtoE)
-VORNCORE_TOPOLOGY_EDIT(CtoV)
-VORNCORE_TOPOLOGY_EDIT(FtoC)
-VORNCORE_TOPOLOGY_EDIT(FtoE)
-VORNCORE_TOPOLOGY_EDIT(FtoV)
-VORNCORE_TOPOLOGY_EDIT(EtoC)
-VORNCORE_TOPOLOGY_EDIT(EtoF)
-VORNCORE_TOPOLOGY_EDIT(EtoV)
-VORNCORE_TOPOLOGY_EDIT(VtoC)
-VORNCORE_TOPOLOGY_EDIT(VtoF)
-VORNCORE_TOPOLOGY_EDIT(VtoE)
-#undef VORNCORE_TOPOLOGY_EDIT
-
-// Every relation but _CtoV, whose erase and clear also reach the cell types.
-#define VORNCORE_TOPOLOGY_EDIT(XtoY)                                                               \
-    void TopologyData::erase##XtoY(const Id& row) { eraseRow(_##XtoY, row); }                      \
-    void TopologyData::clear##XtoY() { _##XtoY.storage().clear(); }
-
-VORNCORE_TOPOLOGY_EDIT(CtoF)
-VORNCORE_TOPOLOGY_EDIT(CtoE)
-VORNCORE_TOPOLOGY_EDIT(FtoC)
-VORNCORE_TOPOLOGY_EDIT(FtoE)
-VORNCORE_TOPOLOGY_EDIT(FtoV)
-VORNCORE_TOPOLOGY_EDIT(EtoC)
-VORNCORE_TOPOLOGY_EDIT(EtoF)
-VORNCORE_TOPOLOGY_EDIT(EtoV)
-VORNCORE_TOPOLOGY_EDIT(VtoC)
-VORNCORE_TOPOLOGY_EDIT(VtoF)
-VORNCORE_TOPOLOGY_EDIT(VtoE)
-#undef VORNCORE_TOPOLOGY_EDIT
-
 void TopologyData::eraseCtoV(const Id& row) {
     eraseRow(_CtoV, row);
     _cellTopology.resizeNoShrink(row);
@@ -110,30 +71,39 @@ void TopologyData::clearCtoV() {
     _cellTopology.clear();
 }
 
-// The stored id is positive for true and negative for false, whatever the
-// sign of the value.
-void TopologyData::appendCtoF(const Id& row, const Id& value, bool orientation) {
-    _CtoF.append(row, Id(value.getValue(), orientation));
-}
-
-void TopologyData::appendFtoE(const Id& row, const Id& value, bool orientation) {
-    _FtoE.append(row, Id(value.getValue(), orientation));
-}
-
-#define VORNCORE_TOPOLOGY_APPEND(XtoY)                                                             \
+// Erase and clear; those of _CtoV (above) also reach the cell types.
+#define VORNCORE_TOPOLOGY_EMPTY_PLAIN(XtoY)                                                        \
+    void TopologyData::erase##XtoY(const Id& row) { eraseRow(_##XtoY, row); }                      \
+    void TopologyData::clear##XtoY() { _##XtoY.storage().clear(); }
+#define VORNCORE_TOPOLOGY_EMPTY_ORIENTED(XtoY) VORNCORE_TOPOLOGY_EMPTY_PLAIN(XtoY)
+#define VORNCORE_TOPOLOGY_EMPTY_TYPED(XtoY)
+// The oriented appends store a positive id for true and a negative one for
+// false, whatever the sign of the value.
+#define VORNCORE_TOPOLOGY_APPEND_PLAIN(XtoY)                                                       \
     void TopologyData::append##XtoY(const Id& row, const Id& value) { _##XtoY.append(row, value); }
-
-VORNCORE_TOPOLOGY_APPEND(CtoE)
-VORNCORE_TOPOLOGY_APPEND(CtoV)
-VORNCORE_TOPOLOGY_APPEND(FtoC)
-VORNCORE_TOPOLOGY_APPEND(FtoV)
-VORNCORE_TOPOLOGY_APPEND(EtoC)
-VORNCORE_TOPOLOGY_APPEND(EtoF)
-VORNCORE_TOPOLOGY_APPEND(EtoV)
-VORNCORE_TOPOLOGY_APPEND(VtoC)
-VORNCORE_TOPOLOGY_APPEND(VtoF)
-VORNCORE_TOPOLOGY_APPEND(VtoE)
-#undef VORNCORE_TOPOLOGY_APPEND
+#define VORNCORE_TOPOLOGY_APPEND_TYPED(XtoY) VORNCORE_TOPOLOGY_APPEND_PLAIN(XtoY)
+#define VORNCORE_TOPOLOGY_APPEND_ORIENTED(XtoY)                                                    \
+    void TopologyData::append##XtoY(const Id& row, const Id& value, bool orientation) {            \
+        _##XtoY.append(row, Id(value.getValue(), orientation));                                    \
+    }
+// The pasted macros expand to definitions of their own: kept one per line.
+// clang-format off
+#define VORNCORE_RELATION(XtoY, From, To, Tos, flags)                                              \
+    bool TopologyData::exists##XtoY(const Id& id) const { return _##XtoY.rowExists(id); }          \
+    void TopologyData::remove##XtoY(const Id& row, const Id& value) {                              \
+        _##XtoY.remove(row, value);                                                                \
+    }                                                                                              \
+    void TopologyData::pack##XtoY() { packRelation(_##XtoY); }                                     \
+    VORNCORE_TOPOLOGY_EMPTY_##flags(XtoY)                                                          \
+    VORNCORE_TOPOLOGY_APPEND_##flags(XtoY)
+// clang-format on
+#include "topology/Relations.def"
+#undef VORNCORE_TOPOLOGY_EMPTY_PLAIN
+#undef VORNCORE_TOPOLOGY_EMPTY_ORIENTED
+#undef VORNCORE_TOPOLOGY_EMPTY_TYPED
+#undef VORNCORE_TOPOLOGY_APPEND_PLAIN
+#undef VORNCORE_TOPOLOGY_APPEND_TYPED
+#undef VORNCORE_TOPOLOGY_APPEND_ORIENTED
 
 void TopologyData::compressCells(const CompressionData& map) {
     const unsigned int maxOld = map.getMaxUncompressedId().getValue();

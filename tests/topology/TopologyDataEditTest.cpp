@@ -88,20 +88,7 @@ TEST(TopologyCompress, MixedMeshEqualsTheMeshWrittenInTheNewNumbering) {
         for (MixedMesh::Kind kind : order) {
             SCOPED_TRACE(kind);
             const MixedMesh::KindMap k = MixedMesh::permutingMap(model.count[kind], ++seed, 2);
-            switch (kind) {
-            case MixedMesh::CELL:
-                topology.compressCells(k.map);
-                break;
-            case MixedMesh::FACE:
-                topology.compressFaces(k.map);
-                break;
-            case MixedMesh::EDGE:
-                topology.compressEdges(k.map);
-                break;
-            case MixedMesh::VERTEX:
-                topology.compressVertices(k.map);
-                break;
-            }
+            MixedMesh::compress(topology, kind, k.map);
             model = MixedMesh::compressed(model, kind, k);
             TopologyData direct;
             MixedMesh::writeThenConvert(model, direct, mode, width);
@@ -176,22 +163,9 @@ TEST(TopologyCompress, IncompleteStorageChangesNothing) {
             }
             const std::string before = snapshot(t);
             const CompressionData map = mapOf(5, {{1, 2}, {2, 1}, {4, 3}, {5, 4}});
-            const int kind = c.relation < 0 ? MixedMesh::CELL : c.relation / 3;
-            const std::string message = messageOf([&] {
-                switch (kind) {
-                case 0:
-                    t.compressCells(map);
-                    break;
-                case 1:
-                    t.compressFaces(map);
-                    break;
-                case 2:
-                    t.compressEdges(map);
-                    break;
-                default:
-                    t.compressVertices(map);
-                }
-            });
+            const MixedMesh::Kind kind =
+                c.relation < 0 ? MixedMesh::CELL : MixedMesh::rowKind(c.relation);
+            const std::string message = messageOf([&] { MixedMesh::compress(t, kind, map); });
             std::string expected = c.message;
             if (c.relation >= 0)
                 expected +=
