@@ -45,7 +45,10 @@ public:
         }
         unsigned int size() const noexcept { return _size; }
         T* data() const noexcept { return _data; }
-        T& operator[](unsigned int i) const noexcept { return _data[i]; }
+        T& operator[](unsigned int i) const noexcept {
+            VORNCORE_ASSERT(i < _size, "index beyond the row");
+            return _data[i];
+        }
         unsigned int getRowNumber() const noexcept { return _row; }
         void resize(unsigned int newSize) {
             _array->resizeRow(_row, newSize);
@@ -73,6 +76,7 @@ public:
     // in its run while it fits and moves when it outgrows it; the elements
     // from the old size on are left for the caller to write.
     void resizeRow(const unsigned int& row, const unsigned int& newSize) {
+        VORNCORE_ASSERT(row < _rows.size(), "row beyond the row count");
         OffsetAndSize& e = _rows[row];
         if (newSize == e.size) return;
         if (newSize > MAX_ROW_SIZE)
@@ -144,19 +148,32 @@ public:
         _holes.clear();
     }
 
+    // Row access is unchecked (a debug check only): r must be below the row
+    // count.
     unsigned int getNumRows() const noexcept { return _rows.size(); }
-    const OffsetAndSize& getEntry(unsigned int r) const noexcept { return _rows[r]; }
-    unsigned int getRowSize(unsigned int r) const noexcept { return _rows[r].size; }
+    const OffsetAndSize& getEntry(unsigned int r) const noexcept {
+        VORNCORE_ASSERT(r < _rows.size(), "row beyond the row count");
+        return _rows[r];
+    }
+    unsigned int getRowSize(unsigned int r) const noexcept {
+        VORNCORE_ASSERT(r < _rows.size(), "row beyond the row count");
+        return _rows[r].size;
+    }
     // The row's first element, or null for an empty row.
     T* getRowPointer(unsigned int r) noexcept {
+        VORNCORE_ASSERT(r < _rows.size(), "row beyond the row count");
         const OffsetAndSize& e = _rows[r];
         return e.size > 0 ? &(*_data)[e.offset] : nullptr;
     }
     const T* getRowPointer(unsigned int r) const noexcept {
+        VORNCORE_ASSERT(r < _rows.size(), "row beyond the row count");
         const OffsetAndSize& e = _rows[r];
         return e.size > 0 ? &(*_data)[e.offset] : nullptr;
     }
-    Row getRow(unsigned int r) noexcept { return Row(*this, r); }
+    Row getRow(unsigned int r) noexcept {
+        VORNCORE_ASSERT(r < _rows.size(), "row beyond the row count");
+        return Row(*this, r);
+    }
     const Pool& getPool() const noexcept { return *_data; }
 
 private:

@@ -98,9 +98,11 @@ public:
 
     // Row |id| as read: ragged as stored (no first Id when empty); fixed the
     // whole width, or with `blankTerminated` the slots before the first
-    // blank. The row must lie below the row count.
+    // blank. The row must lie below the row count (unchecked, a debug check
+    // only).
     ConstTopologyData getRow(const Id& id) const noexcept {
         const unsigned int r = id.getValue();
+        VORNCORE_ASSERT(r < rowCount(), "row beyond the relation");
         if (!_fixed) return raggedRow(*_ragged, r);
         const unsigned int w = fixedWidth(*_fixed);
         const T* first = fixedRow(*_fixed, r);
@@ -221,10 +223,12 @@ public:
         std::swap(_blankTerminated, other._blankTerminated);
     }
 
-    // Writes row |id|, which must lie below the row count: a fixed row needs
-    // exactly the width, a ragged row takes `n` Ids as they are.
+    // Writes row |id|, which must lie below the row count (unchecked, a debug
+    // check only): a fixed row needs exactly the width, a ragged row takes
+    // `n` Ids as they are.
     void setRow(const Id& id, unsigned int n, const int32_t* raw) {
         const unsigned int r = id.getValue();
+        VORNCORE_ASSERT(r < rowCount(), "row beyond the relation");
         if (_fixed) {
             if (n != fixedWidth(*_fixed))
                 throw Vorn::Exception("FixedArray2d::setRow: row size does not match");

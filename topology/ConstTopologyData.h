@@ -29,10 +29,20 @@ public:
     unsigned int size() const noexcept { return _size; }
     bool empty() const noexcept { return _size == 0; }
 
-    // Unchecked: the row must not be empty, and i must be below the size.
-    const Id& front() const noexcept { return _ptr[0]; }
-    const Id& back() const noexcept { return _ptr[_size - 1]; }
-    const Id& operator[](unsigned int i) const noexcept { return _ptr[i]; }
+    // Unchecked (a debug check only): the row must not be empty, and i must
+    // be below the size.
+    const Id& front() const noexcept {
+        VORNCORE_ASSERT(_size > 0, "front of an empty row");
+        return _ptr[0];
+    }
+    const Id& back() const noexcept {
+        VORNCORE_ASSERT(_size > 0, "back of an empty row");
+        return _ptr[_size - 1];
+    }
+    const Id& operator[](unsigned int i) const noexcept {
+        VORNCORE_ASSERT(i < _size, "index beyond the row");
+        return _ptr[i];
+    }
 
     // Throws InvalidIndex (built from the index) when i is not below the size.
     const Id& at(unsigned int i) const;

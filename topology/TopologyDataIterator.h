@@ -25,8 +25,12 @@ public:
         ++_position;
         return *this;
     }
-    // The current entry, sign included; only while done() is false.
-    Id operator*() const noexcept { return _row[_position]; }
+    // The current entry, sign included; only while done() is false
+    // (unchecked, a debug check only).
+    Id operator*() const noexcept {
+        VORNCORE_ASSERT(_position < _length, "iterator read after its walk was done");
+        return _row[_position];
+    }
     // Compares positions only, not rows.
     bool operator==(const TopologyDataIterator& other) const noexcept {
         return _position == other._position;
