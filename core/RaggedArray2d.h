@@ -1,6 +1,44 @@
 #ifndef VORNCORE_CORE_RAGGEDARRAY2D_H
 #define VORNCORE_CORE_RAGGEDARRAY2D_H
 
+// Design of the ragged array: numbered rows of their own lengths in one pool.
+//
+// Layout. The pool is a blocked vector of T in blocks of 16384 elements that
+// never move; the row index is a blocked vector of {offset, size, capacity},
+// one entry per row. Growing either appends blocks, so a pointer into a row
+// stays valid while the row keeps its run, until defragment or clear.
+//
+// Runs. A row with entries owns one run: `capacity` consecutive pool elements
+// from `offset`, all inside one pool block (the pool hands out no run across
+// a block end, and the free-space manager never joins runs across one), of
+// which the first `size` hold the row, 1 <= size <= capacity <= 16384. That is
+// why a row can be lent out as a pointer and a count. Two rows never share a
+// run, and a run never overlaps a hole.
+//
+// Rows without entries have no run and size 0 and capacity 0, in two kinds:
+//   never used  {NO_ROW, 0, 0}: made by growing the index; defragment skips it;
+//   emptied     {offset, 0, 0}: resized to 0 (offset 0; its run became a
+//               hole) or left so by defragment (offset: where the pool ended
+//               then; it is never read).
+// Both read as empty and take a new run when they grow.
+//
+// Holes. The free-space manager (platform/HoleManager.h) records the runs
+// that rows gave up: the whole run of a row resized to 0, and the old run of
+// a row that moved. A row shrinks inside its run and keeps its capacity. It
+// grows inside its run while it fits, else into the hole that follows it:
+// both keep it in place. Else it moves, its entries copied: into the hole
+// before it joined with its own run (the copy runs in ascending order, so the
+// overlap is safe), else into the smallest hole that holds it, else to a new
+// run at the end of the pool.
+//
+// Idle space. Pool elements that belong to neither a row nor a hole: the end
+// of a block that a run did not fit in, the runs of rows cut off when the
+// index shrinks, and runs lost to a failed allocation (an old run the manager
+// could not record, a run appended for a move that then failed). defragment
+// reclaims it all: it rebuilds the pool with the rows packed in row order,
+// each with capacity = size, never-used rows staying never used, and forgets
+// every hole.
+
 #include "core/BlockedVector.h"
 #include "platform/Config.h"
 #include "platform/Exception.h"
