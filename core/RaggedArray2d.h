@@ -46,6 +46,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -179,6 +180,47 @@ public:
         _data.swap(pool);
     }
 
+    // Fills an array without rows with `rows` rows gathered from `source`,
+    // packed in row order as defragment lays rows out: row t takes a copy of
+    // the entries of source row pick(t), none when that lies beyond the
+    // source. A row left without entries is never used when neverUsed(t)
+    // says so and emptied otherwise. For compactions built aside: a failure
+    // leaves this array usable with some rows not yet filled.
+    template <class Pick, class NeverUsed>
+    void gatherRows(const RaggedArray2d& source, unsigned int rows, Pick pick,
+                    NeverUsed neverUsed) {
+        VORNCORE_ASSERT(_rows.size() == 0 && _data->size() == 0, "gathering into rows");
+        // Far enough ahead to cover a miss to memory on each of the two
+        // loads that find a row: its index entry, then its entries.
+        constexpr unsigned int AHEAD = 16;
+        const unsigned int sourceRows = source._rows.size();
+        _rows.resize(rows);
+        for (unsigned int t = 0; t < rows; ++t) {
+            if (t + AHEAD < rows) {
+                const unsigned int ahead = pick(t + AHEAD);
+                if (ahead < sourceRows) VornPlatform::prefetch(&source._rows[ahead]);
+            }
+            if (t + AHEAD / 2 < rows) {
+                const unsigned int ahead = pick(t + AHEAD / 2);
+                if (ahead < sourceRows) {
+                    const OffsetAndSize& e = source._rows[ahead];
+                    if (e.size > 0) VornPlatform::prefetch(&(*source._data)[e.offset]);
+                }
+            }
+            const unsigned int r = pick(t);
+            const std::uint16_t size = r < sourceRows ? source._rows[r].size : 0;
+            OffsetAndSize& entry = _rows[t];
+            if (size == 0 && neverUsed(t)) {
+                entry = OffsetAndSize{NO_ROW, 0, 0};
+                continue;
+            }
+            const std::uint32_t offset = _data->addContiguousBlockToEnd(size);
+            entry = OffsetAndSize{offset, size, size};
+            if (size > 0)
+                copyEntries(&(*source._data)[source._rows[r].offset], size, &(*_data)[offset]);
+        }
+    }
+
     // No rows, an empty pool, no holes.
     void clear() noexcept {
         _data->clear();
@@ -216,6 +258,16 @@ public:
 
 private:
     friend class VornCore::RaggedArray2dStorage<T, Holes>;
+
+    // Rows are a few entries long: four at a time, then one by one, is
+    // cheaper than a call of the library's memmove.
+    static void copyEntries(const T* from, unsigned int n, T* to) noexcept {
+        unsigned int k = 0;
+        for (; k + 4 <= n; k += 4)
+            std::memcpy(static_cast<void*>(to + k), from + k, 4 * sizeof(T));
+        for (; k < n; ++k)
+            to[k] = from[k];
+    }
 
     std::unique_ptr<Pool> _data;
     BlockedVector<OffsetAndSize, 14> _rows;

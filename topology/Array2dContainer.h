@@ -17,6 +17,8 @@
 
 namespace VornCore {
 
+struct RowSources;
+
 // One adjacency relation: a row of Ids per entity, indexed by the magnitude
 // of the entity's Id, kept fixed-width or ragged and converted between the
 // two without losing rows. Row 0 exists in the storage but is never used.
@@ -254,6 +256,20 @@ public:
     void remove(const Id& id, const Id& value);
     void renumber(const CompressionData& map);
     template <class FirstEntry> void renumber(const CompressionData& map, FirstEntry firstEntry);
+
+    // A compaction built aside (topology/Array2dContainerEdit.h): compacted
+    // makes, in the relation's form, exactly the rows that its storage's
+    // compress through the map of `sources` leaves, without changing the
+    // relation; adopt then puts them in place and cannot fail.
+    struct Compacted {
+        std::unique_ptr<FixedStorage> fixed;
+        std::unique_ptr<RaggedStorage> ragged;
+    };
+    Compacted compacted(const RowSources& sources) const;
+    void adopt(Compacted& rows) noexcept {
+        if (rows.fixed) _fixed.swap(rows.fixed);
+        if (rows.ragged) _ragged.swap(rows.ragged);
+    }
 
 private:
     // Storage access: the one place that knows the storages' own interface.

@@ -5,25 +5,56 @@
 // it, renumbering every stored id, and the relation's text form. Included by
 // topology/Array2dContainer.h.
 
+#include "core/CompressMoves.h"
 #include "core/CompressionData.h"
 #include "core/Id.h"
+#include "core/StandardLimits.h"
+#include "platform/Config.h"
 #include "platform/Exception.h"
 #include "topology/Array2dContainer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 namespace VornCore {
 
-// The id that replaces `entry` after a renumbering: the new id of its
+// The id that replaces a stored entry after a renumbering: the new id of its
 // magnitude (Id::max for a blank, an id beyond the map or a dropped id), with
 // the sign taken from the entry, so that a dropped negative entry becomes
-// -Id::max.
-inline Id renumberedId(const Id& entry, const CompressionData& map) noexcept {
-    const Id target = map.getCompressedId(entry);
-    if ((entry.getRaw() >= 0) == (target.getRaw() >= 0)) return target;
-    return Id(static_cast<int32_t>(0u - static_cast<uint32_t>(target.getRaw())));
-}
+// -Id::max. Reads the map's table directly: a renumbering rewrites every
+// entry of a relation.
+class RenumberedId {
+public:
+    explicit RenumberedId(const CompressionData& map) noexcept
+        : _map(&map), _table(map.table()),
+          _last(static_cast<std::uint32_t>(std::min<std::size_t>(
+              map.tableSize() == 0 ? 0 : map.tableSize() - 1, Id::max.getValue() - 1))) {}
+
+    Id operator()(const Id& entry) const noexcept {
+        const std::uint32_t raw = static_cast<std::uint32_t>(entry.getRaw());
+        // The common case: a positive id inside the map, so valid.
+        if (raw - 1u < _last) return positive(_table[raw]);
+        const Id target = _map->getCompressedId(entry);
+        return entry.getRaw() >= 0 ? positive(target) : negative(target);
+    }
+
+private:
+    static Id positive(const Id& target) noexcept {
+        const std::uint32_t bits = static_cast<std::uint32_t>(target.getRaw());
+        return Id(static_cast<int32_t>(target.getRaw() >= 0 ? bits : 0u - bits));
+    }
+    static Id negative(const Id& target) noexcept {
+        const std::uint32_t bits = static_cast<std::uint32_t>(target.getRaw());
+        return Id(static_cast<int32_t>(target.getRaw() < 0 ? bits : 0u - bits));
+    }
+
+    const CompressionData* _map;
+    const Id* _table;
+    std::uint32_t _last; // entries 1 ... _last are read directly
+};
 
 template <class T> void Array2dContainer<T>::append(const Id& id, const Id& value) {
     // The growth stays when the append itself fails.
@@ -94,6 +125,7 @@ template <class T> void Array2dContainer<T>::renumber(const CompressionData& map
 template <class T>
 template <class FirstEntry>
 void Array2dContainer<T>::renumber(const CompressionData& map, FirstEntry firstEntry) {
+    const RenumberedId renumbered(map);
     const unsigned int rows = rowCount();
     for (unsigned int r = Id::firstValid.getValue(); r < rows; ++r) {
         const Id row(static_cast<int32_t>(r));
@@ -104,8 +136,95 @@ void Array2dContainer<T>::renumber(const CompressionData& map, FirstEntry firstE
         if (n == 0) continue;
         T* slot = _fixed ? fixedRow(*_fixed, r) : raggedRowData(*_ragged, r);
         for (unsigned int k = firstEntry(r, read); k < n; ++k)
-            slot[k] = renumberedId(slot[k], map);
+            slot[k] = renumbered(slot[k]);
     }
+}
+
+// Where each row of a relation comes from when its storage compresses in
+// place through a map: the moves run in ascending order of the old rows, and
+// the last move to a row wins. Row t < rows receives old row from[t], or,
+// with from[t] = 0, no move reaches it and it keeps what it held.
+struct RowSources {
+    // `each(i, t)` sees every old id i of the map in ascending order with
+    // its new id t, when t is valid and within the map's bound (staying ids
+    // included): the walk a dense storage's compress makes.
+    template <class Each> RowSources(const CompressionData& map, Each each) {
+        const unsigned int maxOld = map.getMaxUncompressedId().getValue();
+        const unsigned int maxNew = map.getMaxCompressedId().getValue();
+        // As the storages grow: Ids reach at most 0x7ffffffe.
+        if (maxNew >= 0x7fffffffu) throwBadAllocation();
+        rows = maxNew + 1;
+        from.assign(rows, 0);
+        for (unsigned int i = Id::firstValid.getValue(); i <= maxOld; ++i) {
+            const Id target = map.getCompressedId(Id(static_cast<int32_t>(i)));
+            const unsigned int t = target.getValue();
+            if (!target.isValid() || t > maxNew) continue;
+            each(i, t);
+            if (t == i) continue;
+            if (from[t] != 0) overwritten.emplace_back(t, from[t]);
+            from[t] = i;
+        }
+    }
+    explicit RowSources(const CompressionData& map)
+        : RowSources(map, [](unsigned int, unsigned int) {}) {}
+
+    // The row count after the compress: the map's largest new id + 1.
+    unsigned int rows = 0;
+    std::vector<std::uint32_t> from;
+    // (t, s): a move of old row s to row t that a later move overwrote.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> overwritten;
+};
+
+// Copies a short row entry by entry: rows are a few ids long, where a call
+// of the library's memmove costs more than the copy.
+template <class T> inline void copyRow(const T* from, unsigned int n, T* to) noexcept {
+    for (unsigned int k = 0; k < n; ++k)
+        to[k] = from[k];
+}
+
+template <class T>
+typename Array2dContainer<T>::Compacted
+Array2dContainer<T>::compacted(const RowSources& sources) const {
+    // Far enough ahead to cover a miss to memory on each of the two loads
+    // that find a row: its index entry, then its entries.
+    constexpr unsigned int AHEAD = 16;
+    const unsigned int rows = sources.rows;
+    const std::uint32_t* from = sources.from.data();
+    // The row that row t of the result takes: its source, or its own.
+    const auto sourceOf = [from](unsigned int t) { return from[t] != 0 ? from[t] : t; };
+    Compacted result;
+    if (_fixed) {
+        const FixedStorage& source = *_fixed;
+        const unsigned int w = fixedWidth(source);
+        const unsigned int oldRows = fixedRows(source);
+        result.fixed = makeFixed(w);
+        // Fresh rows are blank, as the rows beyond a fixed storage are.
+        result.fixed->resize(Id(static_cast<int32_t>(rows - 1)));
+        for (unsigned int t = 0; t < rows; ++t) {
+            if (t + AHEAD < rows && sourceOf(t + AHEAD) < oldRows)
+                VornPlatform::prefetch(fixedRow(source, sourceOf(t + AHEAD)));
+            const unsigned int r = sourceOf(t);
+            if (r < oldRows) copyRow(fixedRow(source, r), w, fixedRow(*result.fixed, t));
+        }
+        return result;
+    }
+
+    const typename RaggedStorage::Array& source = _ragged->getArray();
+    const unsigned int oldRows = source.getNumRows();
+    // A row left without entries stays never used only when it was never used
+    // and no move wrote entries to it: the targets whose overwritten moves did.
+    std::vector<std::uint32_t> filledBefore;
+    for (const auto& move : sources.overwritten)
+        if (source.getRowSize(move.second) != 0) filledBefore.push_back(move.first);
+    std::sort(filledBefore.begin(), filledBefore.end());
+    const auto neverUsed = [&](unsigned int t) {
+        const bool wasNeverUsed = t >= oldRows || source.getEntry(t).offset == source.NO_ROW;
+        if (from[t] == 0 || !wasNeverUsed) return wasNeverUsed;
+        return !std::binary_search(filledBefore.begin(), filledBefore.end(), t);
+    };
+    result.ragged.reset(new RaggedStorage());
+    result.ragged->getArray().gatherRows(source, rows, sourceOf, neverUsed);
+    return result;
 }
 
 // Ragged relations print through the ragged array's printer, fixed ones

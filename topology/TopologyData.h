@@ -101,7 +101,8 @@ public:
     // _CtoV), and the three relations that store ids of the kind rewrite them.
     // Relations without rows are skipped. When a storage to be compacted does
     // not cover the map, Exception "Trying to compress incomplete " and the
-    // storage's class name is thrown and nothing changes.
+    // storage's class name is thrown and nothing changes. What is compacted
+    // is built aside first, so running out of memory changes nothing either.
     void compressCells(const CompressionData& map);
     void compressFaces(const CompressionData& map);
     void compressEdges(const CompressionData& map);

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
 
 namespace VornCore {
 
@@ -43,15 +44,39 @@ void checkCovers(const VectorStorage<int>& types, unsigned int maxOld) {
         throw Exception("Trying to compress incomplete VectorStorage");
 }
 
-// The storages take the map by plain reference but only read it.
-CompressionData& storageMap(const CompressionData& map) {
-    return const_cast<CompressionData&>(map);
-}
+// The compaction of a kind's relations with rows, built aside from the map so
+// that running out of memory changes nothing, then committed without failing.
+// The cell types, when given, are compacted aside in the same walk of the map
+// as their own compress would: entry 0 and entries no move reaches become 0.
+class Compaction {
+public:
+    Compaction(std::initializer_list<Relation*> relations, const CompressionData& map,
+               const VectorStorage<int>* types = nullptr) {
+        for (Relation* relation : relations)
+            if (!relation->storage().empty()) _relations[_count++] = relation;
+        if (_count == 0 && types == nullptr) return;
+        if (types != nullptr) _types.resize(map.getMaxCompressedId());
+        const auto moveType = [this, types](unsigned int i, unsigned int t) {
+            if (types != nullptr)
+                _types[Id(static_cast<int32_t>(t))] = (*types)[Id(static_cast<int32_t>(i))];
+        };
+        const RowSources sources(map, moveType);
+        for (unsigned int k = 0; k < _count; ++k)
+            _rows[k] = _relations[k]->compacted(sources);
+    }
+    void commit() noexcept {
+        for (unsigned int k = 0; k < _count; ++k)
+            _relations[k]->adopt(_rows[k]);
+    }
+    // The compacted cell types, to be swapped in.
+    VectorStorage<int>& types() noexcept { return _types; }
 
-void compact(std::initializer_list<Relation*> relations, const CompressionData& map) {
-    for (Relation* relation : relations)
-        if (!relation->storage().empty()) relation->storage().compress(storageMap(map));
-}
+private:
+    Relation* _relations[3] = {};
+    Relation::Compacted _rows[3];
+    unsigned int _count = 0;
+    VectorStorage<int> _types;
+};
 
 void renumber(std::initializer_list<Relation*> relations, const CompressionData& map) {
     for (Relation* relation : relations)
@@ -105,6 +130,10 @@ void TopologyData::clearCtoV() {
 #undef VORNCORE_TOPOLOGY_APPEND_TYPED
 #undef VORNCORE_TOPOLOGY_APPEND_ORIENTED
 
+// Each compress builds what it compacts aside first (the storages' compress
+// would change them one after the other), so that running out of memory
+// leaves the topology unchanged; the commit and the renumbering that follow
+// cannot fail.
 void TopologyData::compressCells(const CompressionData& map) {
     const unsigned int maxOld = map.getMaxUncompressedId().getValue();
     // The cell types follow _CtoV, and only when it has rows.
@@ -117,26 +146,27 @@ void TopologyData::compressCells(const CompressionData& map) {
         checkVectorLength<int>(std::size_t(map.getMaxCompressedId().getValue()) + 1);
     }
 
-    compact({&_CtoF, &_CtoE, &_CtoV}, map);
-    if (withTypes) _cellTopology.compress(storageMap(map));
+    Compaction compaction({&_CtoF, &_CtoE, &_CtoV}, map, withTypes ? &_cellTopology : nullptr);
+    compaction.commit();
+    if (withTypes) std::swap(_cellTopology, compaction.types());
     renumber({&_FtoC, &_EtoC, &_VtoC}, map);
 }
 
 void TopologyData::compressFaces(const CompressionData& map) {
     checkCovers({&_FtoC, &_FtoE, &_FtoV}, map.getMaxUncompressedId().getValue());
-    compact({&_FtoC, &_FtoE, &_FtoV}, map);
+    Compaction({&_FtoC, &_FtoE, &_FtoV}, map).commit();
     renumber({&_CtoF, &_EtoF, &_VtoF}, map);
 }
 
 void TopologyData::compressEdges(const CompressionData& map) {
     checkCovers({&_EtoC, &_EtoF, &_EtoV}, map.getMaxUncompressedId().getValue());
-    compact({&_EtoC, &_EtoF, &_EtoV}, map);
+    Compaction({&_EtoC, &_EtoF, &_EtoV}, map).commit();
     renumber({&_CtoE, &_FtoE, &_VtoE}, map);
 }
 
 void TopologyData::compressVertices(const CompressionData& map) {
     checkCovers({&_VtoC, &_VtoF, &_VtoE}, map.getMaxUncompressedId().getValue());
-    compact({&_VtoC, &_VtoF, &_VtoE}, map);
+    Compaction({&_VtoC, &_VtoF, &_VtoE}, map).commit();
     // A polyhedron's row begins with offsets into itself: only the vertex
     // entries behind them are ids. Entry 0 is an offset even when it is not
     // a sound one.

@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -346,6 +347,26 @@ inline Row raws(const ConstTopologyData& row) {
     for (const Id& id : row)
         out.push_back(id.getRaw());
     return out;
+}
+
+// Everything a caller can read of a topology, as text: every relation's size
+// and rows as read with their existence, and the cell types.
+inline std::string snapshot(const TopologyData& t) {
+    std::ostringstream out;
+    for (const RelationOps& ops : relations()) {
+        out << ops.name << " " << ops.size(t) << ":";
+        for (unsigned int x = 1; x <= ops.size(t); ++x) {
+            const Id row(static_cast<int32_t>(x));
+            out << " " << (ops.exists(t, row) ? "+" : "-") << "[";
+            for (int32_t v : raws(ops.get(t, row)))
+                out << v << ",";
+            out << "]";
+        }
+        out << "\n";
+    }
+    for (unsigned int c = 1; c <= t.sizeCtoV(); ++c)
+        out << t.getCtoV(Id(static_cast<int32_t>(c))).topology() << " ";
+    return out.str();
 }
 
 // Every relation, row for row as read (existence included), and every cell

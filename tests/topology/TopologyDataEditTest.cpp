@@ -19,29 +19,11 @@ using MixedMesh::MAX;
 using MixedMesh::raws;
 using MixedMesh::relations;
 using MixedMesh::Row;
+using MixedMesh::snapshot;
 
 namespace {
 
 Id id(int32_t raw) { return Id(raw); }
-
-// Everything a caller can read of a topology: every relation's size and
-// rows as read with their existence, and the cell types.
-std::string snapshot(const TopologyData& t) {
-    std::ostringstream out;
-    for (const MixedMesh::RelationOps& ops : relations()) {
-        out << ops.name << " " << ops.size(t) << ":";
-        for (unsigned int x = 1; x <= ops.size(t); ++x) {
-            out << " " << (ops.exists(t, id(int32_t(x))) ? "+" : "-") << "[";
-            for (int32_t v : raws(ops.get(t, id(int32_t(x)))))
-                out << v << ",";
-            out << "]";
-        }
-        out << "\n";
-    }
-    for (unsigned int c = 1; c <= t.sizeCtoV(); ++c)
-        out << t.getCtoV(id(int32_t(c))).topology() << " ";
-    return out.str();
-}
 
 CompressionData mapOf(int32_t maxOld, std::initializer_list<std::pair<int32_t, int32_t>> pairs) {
     int32_t maxNew = 0;
