@@ -221,6 +221,65 @@ public:
         }
     }
 
+    // Fills an array without rows with `rows` rows that take the source's
+    // rows through moves, packed in row order as defragment lays rows out:
+    // source row i (1 ... last) moves to row target(i), or does not move when
+    // that is 0. A row that no move reaches takes a copy of its own source
+    // row (never used beyond the source). A row reached by a move without
+    // entries is never used when it was so in the source and emptied
+    // otherwise. When two source rows move to one row it returns false and
+    // adds no row. For compactions built aside: a failure leaves this array
+    // usable with some rows not yet filled.
+    template <class Target>
+    bool scatterRows(const RaggedArray2d& source, unsigned int rows, unsigned int last,
+                     Target target) {
+        VORNCORE_ASSERT(_rows.size() == 0 && _data->size() == 0, "scattering into rows");
+        VORNCORE_ASSERT(last < source._rows.size(), "moves from beyond the source");
+        const unsigned int sourceRows = source._rows.size();
+        const Pool& from = *source._data;
+        // The size the move to each row brings, with a mark that one does.
+        constexpr std::uint16_t REACHED = 0x8000;
+        std::vector<std::uint16_t> arriving(rows, 0);
+        for (unsigned int i = 1; i <= last; ++i) {
+            const unsigned int t = target(i);
+            if (t == 0) continue;
+            if (arriving[t] & REACHED) return false;
+            arriving[t] = static_cast<std::uint16_t>(REACHED | source._rows[i].size);
+        }
+        // Every row takes its place in row order; the rows no move reaches
+        // are copied on the way.
+        _rows.resize(rows);
+        for (unsigned int t = 0; t < rows; ++t) {
+            const bool reached = (arriving[t] & REACHED) != 0;
+            const OffsetAndSize own =
+                t < sourceRows ? source._rows[t] : OffsetAndSize{NO_ROW, 0, 0};
+            const std::uint16_t size = reached ? arriving[t] & ~REACHED : own.size;
+            if (size == 0 && own.offset == NO_ROW) {
+                _rows[t] = OffsetAndSize{NO_ROW, 0, 0};
+                continue;
+            }
+            const std::uint32_t offset = _data->addContiguousBlockToEnd(size);
+            _rows[t] = OffsetAndSize{offset, size, size};
+            if (!reached && size > 0) copyEntries(&from[own.offset], size, &(*_data)[offset]);
+        }
+        // The moves, in source order: the new place of each row is fetched
+        // far enough ahead to cover a miss to memory.
+        constexpr unsigned int AHEAD = 16;
+        for (unsigned int i = 1; i <= last; ++i) {
+            if (i + AHEAD <= last) {
+                const unsigned int ahead = target(i + AHEAD);
+                if (ahead != 0) VornPlatform::prefetch(&_rows[ahead]);
+                const OffsetAndSize& e = source._rows[i + AHEAD];
+                if (e.size > 0) VornPlatform::prefetch(&from[e.offset]);
+            }
+            const unsigned int t = target(i);
+            if (t == 0) continue;
+            const OffsetAndSize& e = source._rows[i];
+            if (e.size > 0) copyEntries(&from[e.offset], e.size, &(*_data)[_rows[t].offset]);
+        }
+        return true;
+    }
+
     // No rows, an empty pool, no holes.
     void clear() noexcept {
         _data->clear();

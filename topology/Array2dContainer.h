@@ -17,7 +17,7 @@
 
 namespace VornCore {
 
-struct RowSources;
+class RowMoves;
 
 // One adjacency relation: a row of Ids per entity, indexed by the magnitude
 // of the entity's Id, kept fixed-width or ragged and converted between the
@@ -259,13 +259,13 @@ public:
 
     // A compaction built aside (topology/Array2dContainerEdit.h): compacted
     // makes, in the relation's form, exactly the rows that its storage's
-    // compress through the map of `sources` leaves, without changing the
+    // compress through the map of `moves` leaves, without changing the
     // relation; adopt then puts them in place and cannot fail.
     struct Compacted {
         std::unique_ptr<FixedStorage> fixed;
         std::unique_ptr<RaggedStorage> ragged;
     };
-    Compacted compacted(const RowSources& sources) const;
+    Compacted compacted(RowMoves& moves) const;
     void adopt(Compacted& rows) noexcept {
         if (rows.fixed) _fixed.swap(rows.fixed);
         if (rows.ragged) _ragged.swap(rows.ragged);

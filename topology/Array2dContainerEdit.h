@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <utility>
 #include <vector>
@@ -127,52 +128,77 @@ template <class FirstEntry>
 void Array2dContainer<T>::renumber(const CompressionData& map, FirstEntry firstEntry) {
     const RenumberedId renumbered(map);
     const unsigned int rows = rowCount();
+    if (_ragged) {
+        typename RaggedStorage::Array& array = _ragged->getArray();
+        for (unsigned int r = Id::firstValid.getValue(); r < rows; ++r) {
+            const unsigned int n = array.getRowSize(r);
+            if (n == 0) continue;
+            T* slot = array.getRowPointer(r);
+            for (unsigned int k = firstEntry(r, ConstTopologyData(n, slot)); k < n; ++k)
+                slot[k] = renumbered(slot[k]);
+        }
+        return;
+    }
     for (unsigned int r = Id::firstValid.getValue(); r < rows; ++r) {
-        const Id row(static_cast<int32_t>(r));
         // The length as read is taken before any slot is rewritten: a dropped
         // entry must not end a blank-terminated row early.
-        const ConstTopologyData read = getRow(row);
+        const ConstTopologyData read = getRow(Id(static_cast<int32_t>(r)));
         const unsigned int n = read.size();
         if (n == 0) continue;
-        T* slot = _fixed ? fixedRow(*_fixed, r) : raggedRowData(*_ragged, r);
+        T* slot = fixedRow(*_fixed, r);
         for (unsigned int k = firstEntry(r, read); k < n; ++k)
             slot[k] = renumbered(slot[k]);
     }
 }
 
-// Where each row of a relation comes from when its storage compresses in
-// place through a map: the moves run in ascending order of the old rows, and
-// the last move to a row wins. Row t < rows receives old row from[t], or,
-// with from[t] = 0, no move reaches it and it keeps what it held.
-struct RowSources {
-    // `each(i, t)` sees every old id i of the map in ascending order with
-    // its new id t, when t is valid and within the map's bound (staying ids
-    // included): the walk a dense storage's compress makes.
-    template <class Each> RowSources(const CompressionData& map, Each each) {
-        const unsigned int maxOld = map.getMaxUncompressedId().getValue();
-        const unsigned int maxNew = map.getMaxCompressedId().getValue();
+// The moves of one compress through a map, as the storages' compress in
+// place makes them: in ascending order of the old rows, each old row i to its
+// new row target(i) (0: it does not move: dropped, staying or beyond the
+// map's bound), the last move to a row winning. Row t < rows() then holds old
+// row from[t] of sources(), or, with from[t] = 0, keeps what it held.
+class RowMoves {
+public:
+    explicit RowMoves(const CompressionData& map)
+        : _map(&map), _last(map.getMaxUncompressedId().getValue()),
+          _maxNew(map.getMaxCompressedId().getValue()) {
         // As the storages grow: Ids reach at most 0x7ffffffe.
-        if (maxNew >= 0x7fffffffu) throwBadAllocation();
-        rows = maxNew + 1;
-        from.assign(rows, 0);
-        for (unsigned int i = Id::firstValid.getValue(); i <= maxOld; ++i) {
-            const Id target = map.getCompressedId(Id(static_cast<int32_t>(i)));
-            const unsigned int t = target.getValue();
-            if (!target.isValid() || t > maxNew) continue;
-            each(i, t);
-            if (t == i) continue;
-            if (from[t] != 0) overwritten.emplace_back(t, from[t]);
-            from[t] = i;
-        }
+        if (_maxNew >= 0x7fffffffu) throwBadAllocation();
     }
-    explicit RowSources(const CompressionData& map)
-        : RowSources(map, [](unsigned int, unsigned int) {}) {}
 
     // The row count after the compress: the map's largest new id + 1.
-    unsigned int rows = 0;
-    std::vector<std::uint32_t> from;
-    // (t, s): a move of old row s to row t that a later move overwrote.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> overwritten;
+    unsigned int rows() const noexcept { return _maxNew + 1; }
+    // The largest old row the map names.
+    unsigned int last() const noexcept { return _last; }
+    unsigned int target(unsigned int i) const noexcept {
+        return detail::compressTarget(*_map, i, _maxNew);
+    }
+
+    // Where each row comes from, made on first use.
+    struct Sources {
+        std::vector<std::uint32_t> from;
+        // (t, s): a move of old row s to row t that a later move overwrote.
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> overwritten;
+    };
+    const Sources& sources() {
+        if (!_sources) {
+            std::unique_ptr<Sources> made(new Sources);
+            made->from.assign(rows(), 0);
+            for (unsigned int i = Id::firstValid.getValue(); i <= _last; ++i) {
+                const unsigned int t = target(i);
+                if (t == 0) continue;
+                if (made->from[t] != 0) made->overwritten.emplace_back(t, made->from[t]);
+                made->from[t] = i;
+            }
+            _sources = std::move(made);
+        }
+        return *_sources;
+    }
+
+private:
+    const CompressionData* _map;
+    unsigned int _last;
+    unsigned int _maxNew;
+    std::unique_ptr<Sources> _sources;
 };
 
 // Copies a short row entry by entry: rows are a few ids long, where a call
@@ -183,16 +209,26 @@ template <class T> inline void copyRow(const T* from, unsigned int n, T* to) noe
 }
 
 template <class T>
-typename Array2dContainer<T>::Compacted
-Array2dContainer<T>::compacted(const RowSources& sources) const {
+typename Array2dContainer<T>::Compacted Array2dContainer<T>::compacted(RowMoves& moves) const {
+    const unsigned int rows = moves.rows();
+    Compacted result;
+    if (_ragged) {
+        // Moved where they go while the map is read in order, as long as no
+        // two rows go to one row; otherwise gathered below.
+        const typename RaggedStorage::Array& source = _ragged->getArray();
+        result.ragged.reset(new RaggedStorage());
+        if (result.ragged->getArray().scatterRows(
+                source, rows, moves.last(), [&moves](unsigned int i) { return moves.target(i); }))
+            return result;
+    }
+
     // Far enough ahead to cover a miss to memory on each of the two loads
     // that find a row: its index entry, then its entries.
     constexpr unsigned int AHEAD = 16;
-    const unsigned int rows = sources.rows;
+    const RowMoves::Sources& sources = moves.sources();
     const std::uint32_t* from = sources.from.data();
     // The row that row t of the result takes: its source, or its own.
     const auto sourceOf = [from](unsigned int t) { return from[t] != 0 ? from[t] : t; };
-    Compacted result;
     if (_fixed) {
         const FixedStorage& source = *_fixed;
         const unsigned int w = fixedWidth(source);

@@ -46,37 +46,42 @@ void checkCovers(const VectorStorage<int>& types, unsigned int maxOld) {
 
 // The compaction of a kind's relations with rows, built aside from the map so
 // that running out of memory changes nothing, then committed without failing.
-// The cell types, when given, are compacted aside in the same walk of the map
-// as their own compress would: entry 0 and entries no move reaches become 0.
 class Compaction {
 public:
-    Compaction(std::initializer_list<Relation*> relations, const CompressionData& map,
-               const VectorStorage<int>* types = nullptr) {
+    Compaction(std::initializer_list<Relation*> relations, const CompressionData& map) {
         for (Relation* relation : relations)
             if (!relation->storage().empty()) _relations[_count++] = relation;
-        if (_count == 0 && types == nullptr) return;
-        if (types != nullptr) _types.resize(map.getMaxCompressedId());
-        const auto moveType = [this, types](unsigned int i, unsigned int t) {
-            if (types != nullptr)
-                _types[Id(static_cast<int32_t>(t))] = (*types)[Id(static_cast<int32_t>(i))];
-        };
-        const RowSources sources(map, moveType);
+        if (_count == 0) return;
+        RowMoves moves(map);
         for (unsigned int k = 0; k < _count; ++k)
-            _rows[k] = _relations[k]->compacted(sources);
+            _rows[k] = _relations[k]->compacted(moves);
     }
     void commit() noexcept {
         for (unsigned int k = 0; k < _count; ++k)
             _relations[k]->adopt(_rows[k]);
     }
-    // The compacted cell types, to be swapped in.
-    VectorStorage<int>& types() noexcept { return _types; }
 
 private:
     Relation* _relations[3] = {};
     Relation::Compacted _rows[3];
     unsigned int _count = 0;
-    VectorStorage<int> _types;
 };
+
+// The cell types after the compress, built aside: what their own compress
+// leaves (entry 0 and entries no move reaches are 0).
+VectorStorage<int> compactedTypes(const VectorStorage<int>& types, const CompressionData& map) {
+    const unsigned int maxOld = map.getMaxUncompressedId().getValue();
+    const unsigned int maxNew = map.getMaxCompressedId().getValue();
+    const Id* table = map.table();
+    VectorStorage<int> result;
+    result.resize(Id(static_cast<int32_t>(maxNew)));
+    for (unsigned int i = Id::firstValid.getValue(); i <= maxOld; ++i) {
+        const Id target = table[i];
+        if (target.isValid() && target.getValue() <= maxNew)
+            result[target] = types[Id(static_cast<int32_t>(i))];
+    }
+    return result;
+}
 
 void renumber(std::initializer_list<Relation*> relations, const CompressionData& map) {
     for (Relation* relation : relations)
@@ -146,9 +151,11 @@ void TopologyData::compressCells(const CompressionData& map) {
         checkVectorLength<int>(std::size_t(map.getMaxCompressedId().getValue()) + 1);
     }
 
-    Compaction compaction({&_CtoF, &_CtoE, &_CtoV}, map, withTypes ? &_cellTopology : nullptr);
+    Compaction compaction({&_CtoF, &_CtoE, &_CtoV}, map);
+    VectorStorage<int> types;
+    if (withTypes) types = compactedTypes(_cellTopology, map);
     compaction.commit();
-    if (withTypes) std::swap(_cellTopology, compaction.types());
+    if (withTypes) std::swap(_cellTopology, types);
     renumber({&_FtoC, &_EtoC, &_VtoC}, map);
 }
 

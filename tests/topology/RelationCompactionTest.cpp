@@ -110,7 +110,8 @@ template <class Build> void expectSameCompress(Build build, const CompressionDat
     const std::string before = layout(aside);
     CompressionData storageMap = map;
     reference.storage().compress(storageMap);
-    Relation::Compacted rows = aside.compacted(RowSources(map));
+    RowMoves moves(map);
+    Relation::Compacted rows = aside.compacted(moves);
     EXPECT_EQ(layout(aside), before) << "built aside, the relation is unchanged";
     aside.adopt(rows);
     EXPECT_EQ(layout(aside), layout(reference));
