@@ -192,17 +192,29 @@ void BM_BaselinePlainCompressVertices(benchmark::State& state) {
     perCell(state, n * n * n);
 }
 
-// Times `compress` and, after it in every iteration, `scatter`; reports the
+// One kind's compress, timed and, after it in every iteration, the plain
+// scatter of the same data through the same permutation; reports the
 // compress's time (manual time) and x_scatter, the ratio of the two sums.
-template <class Compress, class Scatter>
-void againstScatter(benchmark::State& state, Compress compress, Scatter scatter) {
+struct Kind {
+    bool cells;
+    void (TopologyData::*compress)(const CompressionData&);
+    void (*scatter)(PlainGrid&, const std::vector<int32_t>&);
+};
+
+void compressAgainstScatter(benchmark::State& state, const Kind& kind) {
+    Grid& g = grid(static_cast<int>(state.range(0)));
+    const int count = kind.cells ? g.cells : g.vertices;
+    const unsigned int seed = kind.cells ? CELL_SEED : VERTEX_SEED;
+    const CompressionData map = randomPermutation(count, seed);
+    PlainGrid& plain = plainGrid(g.n);
+    const std::vector<int32_t> plainMap = plainPermutation(count, seed);
     using Clock = std::chrono::steady_clock;
     double compressSeconds = 0, scatterSeconds = 0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
-        compress();
+        (g.topology.get()->*kind.compress)(map);
         const Clock::time_point middle = Clock::now();
-        scatter();
+        kind.scatter(plain, plainMap);
         const Clock::time_point end = Clock::now();
         const double own = std::chrono::duration<double>(middle - start).count();
         compressSeconds += own;
@@ -210,28 +222,16 @@ void againstScatter(benchmark::State& state, Compress compress, Scatter scatter)
         state.SetIterationTime(own);
     }
     state.counters["x_scatter"] = scatterSeconds > 0 ? compressSeconds / scatterSeconds : 0;
+    perCell(state, g.cells);
 }
 
 void BM_CompressCells(benchmark::State& state) {
-    Grid& g = grid(static_cast<int>(state.range(0)));
-    const CompressionData map = randomPermutation(g.cells, CELL_SEED);
-    PlainGrid& plain = plainGrid(g.n);
-    const std::vector<int32_t> plainMap = plainPermutation(g.cells, CELL_SEED);
-    againstScatter(
-        state, [&] { g.topology->compressCells(map); },
-        [&] { plainCompressCells(plain, plainMap); });
-    perCell(state, g.cells);
+    compressAgainstScatter(state, Kind{true, &TopologyData::compressCells, plainCompressCells});
 }
 
 void BM_CompressVertices(benchmark::State& state) {
-    Grid& g = grid(static_cast<int>(state.range(0)));
-    const CompressionData map = randomPermutation(g.vertices, VERTEX_SEED);
-    PlainGrid& plain = plainGrid(g.n);
-    const std::vector<int32_t> plainMap = plainPermutation(g.vertices, VERTEX_SEED);
-    againstScatter(
-        state, [&] { g.topology->compressVertices(map); },
-        [&] { plainCompressVertices(plain, plainMap); });
-    perCell(state, g.cells);
+    compressAgainstScatter(state,
+                           Kind{false, &TopologyData::compressVertices, plainCompressVertices});
 }
 
 void BM_DeriveCellFaces(benchmark::State& state) {
