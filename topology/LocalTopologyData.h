@@ -42,22 +42,10 @@ public:
         VORNCORE_ASSERT(i < size(), "index beyond the row");
         return Base::operator[](i);
     }
-    Id& front() noexcept {
-        VORNCORE_ASSERT(!empty(), "front of an empty row");
-        return Base::front();
-    }
-    const Id& front() const noexcept {
-        VORNCORE_ASSERT(!empty(), "front of an empty row");
-        return Base::front();
-    }
-    Id& back() noexcept {
-        VORNCORE_ASSERT(!empty(), "back of an empty row");
-        return Base::back();
-    }
-    const Id& back() const noexcept {
-        VORNCORE_ASSERT(!empty(), "back of an empty row");
-        return Base::back();
-    }
+    Id& front() noexcept { return (*this)[0]; }
+    const Id& front() const noexcept { return (*this)[0]; }
+    Id& back() noexcept { return (*this)[size() - 1]; }
+    const Id& back() const noexcept { return (*this)[size() - 1]; }
 
     // Throws InvalidIndex (built from the index) when i is not below the size.
     const Id& at(unsigned int i) const;

@@ -8,26 +8,19 @@
 #include "core/RaggedArray2dStorage.h"
 #include "core/VectorStorage.h"
 
-#include <gtest/gtest.h>
+#include "support/DebugChecks.h"
 
-#include <functional>
-#include <string>
+#include <gtest/gtest.h>
 
 using namespace VornCore;
 
 namespace {
 
-struct Misuse {
-    const char* name;
-    std::function<void()> run;
-    const char* reason;
-};
-
 TEST(StorageDebugChecksDeathTest, UncheckedAccessOutsideTheStorageStops) {
 #ifdef NDEBUG
     GTEST_SKIP() << "the checks compile to nothing with NDEBUG";
 #else
-    const Misuse cases[] = {
+    VornTest::expectEachStops({
         {"ragged row beyond the row count",
          [] {
              RaggedArray2dStorage<Id> ragged;
@@ -76,11 +69,7 @@ TEST(StorageDebugChecksDeathTest, UncheckedAccessOutsideTheStorageStops) {
              (void)vector[Id(-3)];
          },
          "entry beyond the storage"},
-    };
-    for (const Misuse& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_DEATH(c.run(), std::string("VornCore check failed: ") + c.reason);
-    }
+    });
 #endif
 }
 

@@ -9,33 +9,27 @@
 #include "topology/TopologyData.h"
 #include "topology/TopologyDataIterator.h"
 
-#include <gtest/gtest.h>
+#include "support/DebugChecks.h"
 
-#include <functional>
+#include <gtest/gtest.h>
 
 using namespace VornCore;
 
 namespace {
-
-struct Misuse {
-    const char* name;
-    std::function<void()> run;
-    const char* reason;
-};
 
 TEST(TopologyDebugChecksDeathTest, UncheckedAccessOutsideTheRowStops) {
 #ifdef NDEBUG
     GTEST_SKIP() << "the checks compile to nothing with NDEBUG";
 #else
     static const Id row[] = {Id(4), Id(-6)};
-    const Misuse cases[] = {
+    VornTest::expectEachStops({
         {"index at the size", [] { (void)ConstTopologyData(2, row)[2]; }, "index beyond the row"},
         {"front of an empty view", [] { (void)ConstTopologyData(0, row).front(); },
          "front of an empty row"},
         {"back of an empty view", [] { (void)ConstTopologyData().back(); }, "back of an empty row"},
         {"local row index", [] { (void)LocalTopologyData(2, row)[5]; }, "index beyond the row"},
         {"front of an empty local row", [] { (void)LocalTopologyData().front(); },
-         "front of an empty row"},
+         "index beyond the row"},
         {"getter beyond the relation",
          [] {
              TopologyData t;
@@ -59,11 +53,7 @@ TEST(TopologyDebugChecksDeathTest, UncheckedAccessOutsideTheRowStops) {
              (void)*it;
          },
          "iterator read after its walk was done"},
-    };
-    for (const Misuse& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_DEATH(c.run(), std::string("VornCore check failed: ") + c.reason);
-    }
+    });
 #endif
 }
 
