@@ -37,7 +37,8 @@
 // could not record, a run appended for a move that then failed). defragment
 // reclaims it all: it rebuilds the pool with the rows packed in row order,
 // each with capacity = size, never-used rows staying never used, and forgets
-// every hole.
+// every hole. The compactions built aside (gatherRows, scatterRows) lay a new
+// array out in that same packed form.
 
 #include "core/BlockedVector.h"
 #include "platform/Config.h"

@@ -2,8 +2,8 @@
 #define VORNCORE_TOPOLOGY_ARRAY2DCONTAINEREDIT_H
 
 // The editing members of Array2dContainer: appending to a row, removing from
-// it, renumbering every stored id, and the relation's text form. Included by
-// topology/Array2dContainer.h.
+// it, renumbering every stored id, the compaction built aside for a compress,
+// and the relation's text form. Included by topology/Array2dContainer.h.
 
 #include "core/CompressMoves.h"
 #include "core/CompressionData.h"
