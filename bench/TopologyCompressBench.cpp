@@ -5,6 +5,13 @@
 // linear work costs the same per cell on both. n = 150 is there to tell
 // the growth of the work from the step out of the caches that n = 100 takes
 // (its rows no longer fit in them).
+//
+// The floor for a compress through a random permutation is the plain-array
+// scatter of the same rows (BM_BaselinePlain...): 8 vertex ids per cell, up to
+// 8 cell ids per vertex with a count, scattered to their new rows, and the
+// other relation renumbered through a plain map. Each compress benchmark runs
+// that scatter too, after every compress in the same loop, and reports
+// x_scatter: its own time over the scatter's in that run.
 #include "core/CompressionData.h"
 #include "core/Id.h"
 #include "topology/CellFacesFromCellVertices.h"
@@ -16,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -28,17 +36,10 @@ using namespace VornCore;
 
 namespace {
 
-struct Grid {
-    int n = 0;
-    int cells = 0;
-    int vertices = 0;
-    std::unique_ptr<TopologyData> topology;
-};
-
 int vertexId(int n, int i, int j, int k) { return 1 + i + (n + 1) * (j + (n + 1) * k); }
 
-std::unique_ptr<TopologyData> buildGrid(int n) {
-    std::unique_ptr<TopologyData> t(new TopologyData);
+// Calls cell(c, v) for every cell c = 1 ... n^3 with its 8 vertices.
+template <class Cell> void forEachHexahedron(int n, Cell cell) {
     int c = 0;
     for (int k = 0; k < n; ++k)
         for (int j = 0; j < n; ++j)
@@ -51,13 +52,16 @@ std::unique_ptr<TopologyData> buildGrid(int n) {
                                   vertexId(n, i + 1, j, k + 1),
                                   vertexId(n, i + 1, j + 1, k + 1),
                                   vertexId(n, i, j + 1, k + 1)};
-                const int eight = 8;
-                t->setCtoV(Id(++c), HEXAHEDRON, eight, v);
-                for (int vertex : v)
-                    t->appendVtoC(Id(vertex), Id(c));
+                cell(++c, v);
             }
-    return t;
 }
+
+struct Grid {
+    int n = 0;
+    int cells = 0;
+    int vertices = 0;
+    std::unique_ptr<TopologyData> topology;
+};
 
 // Built once per size and shared by the benchmarks; the compresses apply
 // permutations, so the grid stays complete whatever they did before.
@@ -68,7 +72,14 @@ Grid& grid(int n) {
         g.n = n;
         g.cells = n * n * n;
         g.vertices = (n + 1) * (n + 1) * (n + 1);
-        g.topology = buildGrid(n);
+        g.topology.reset(new TopologyData);
+        TopologyData& t = *g.topology;
+        forEachHexahedron(n, [&t](int c, const int* v) {
+            const int eight = 8;
+            t.setCtoV(Id(c), HEXAHEDRON, eight, v);
+            for (int k = 0; k < 8; ++k)
+                t.appendVtoC(Id(v[k]), Id(c));
+        });
     }
     return g;
 }
@@ -87,25 +98,140 @@ CompressionData randomPermutation(int count, unsigned int seed) {
     return map;
 }
 
+const unsigned int CELL_SEED = 11;
+const unsigned int VERTEX_SEED = 13;
+
 void perCell(benchmark::State& state, int cells) {
     state.counters["s_per_cell"] = benchmark::Counter(
         cells, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_CompressCells(benchmark::State& state) {
-    Grid& g = grid(static_cast<int>(state.range(0)));
-    const CompressionData map = randomPermutation(g.cells, 11);
+// The same rows in plain arrays.
+struct PlainGrid {
+    std::vector<int32_t> cellVertices; // 8 per cell, cell c at 8 * (c - 1)
+    std::vector<int32_t> vertexCells;  // 8 slots per vertex, vertex v at 8 * (v - 1)
+    std::vector<uint8_t> vertexCellCount;
+};
+
+PlainGrid& plainGrid(int n) {
+    static std::map<int, PlainGrid> grids;
+    PlainGrid& g = grids[n];
+    if (g.cellVertices.empty()) {
+        const int vertices = (n + 1) * (n + 1) * (n + 1);
+        g.vertexCells.assign(size_t(vertices) * 8, 0);
+        g.vertexCellCount.assign(size_t(vertices), 0);
+        forEachHexahedron(n, [&g](int c, const int* v) {
+            for (int k = 0; k < 8; ++k) {
+                g.cellVertices.push_back(v[k]);
+                const size_t slot = size_t(v[k] - 1);
+                g.vertexCells[slot * 8 + g.vertexCellCount[slot]++] = c;
+            }
+        });
+    }
+    return g;
+}
+
+std::vector<int32_t> plainPermutation(int count, unsigned int seed) {
+    const CompressionData map = randomPermutation(count, seed);
+    std::vector<int32_t> out(size_t(count) + 1, 0);
+    for (int i = 1; i <= count; ++i)
+        out[size_t(i)] = map.getCompressedId(Id(i)).getRaw();
+    return out;
+}
+
+// The cell rows scattered to new rows, the vertex rows renumbered.
+void plainCompressCells(PlainGrid& g, const std::vector<int32_t>& map) {
+    const size_t cells = g.cellVertices.size() / 8;
+    std::vector<int32_t> moved(g.cellVertices.size());
+    for (size_t c = 1; c <= cells; ++c) {
+        const size_t from = (c - 1) * 8, to = size_t(map[c] - 1) * 8;
+        for (size_t k = 0; k < 8; ++k)
+            moved[to + k] = g.cellVertices[from + k];
+    }
+    g.cellVertices.swap(moved);
+    for (size_t v = 0; v < g.vertexCellCount.size(); ++v)
+        for (size_t k = 0; k < g.vertexCellCount[v]; ++k)
+            g.vertexCells[v * 8 + k] = map[size_t(g.vertexCells[v * 8 + k])];
+    benchmark::ClobberMemory();
+}
+
+// The vertex rows (and their counts) scattered to new rows, the cell rows
+// renumbered.
+void plainCompressVertices(PlainGrid& g, const std::vector<int32_t>& map) {
+    const size_t vertices = g.vertexCellCount.size();
+    std::vector<int32_t> moved(g.vertexCells.size());
+    std::vector<uint8_t> movedCount(vertices);
+    for (size_t v = 1; v <= vertices; ++v) {
+        const size_t to = size_t(map[v] - 1);
+        for (size_t k = 0; k < 8; ++k)
+            moved[to * 8 + k] = g.vertexCells[(v - 1) * 8 + k];
+        movedCount[to] = g.vertexCellCount[v - 1];
+    }
+    g.vertexCells.swap(moved);
+    g.vertexCellCount.swap(movedCount);
+    for (int32_t& v : g.cellVertices)
+        v = map[size_t(v)];
+    benchmark::ClobberMemory();
+}
+
+void BM_BaselinePlainCompressCells(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    PlainGrid& g = plainGrid(n);
+    const std::vector<int32_t> map = plainPermutation(n * n * n, CELL_SEED);
     for (auto _ : state)
-        g.topology->compressCells(map);
+        plainCompressCells(g, map);
+    perCell(state, n * n * n);
+}
+
+void BM_BaselinePlainCompressVertices(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    PlainGrid& g = plainGrid(n);
+    const std::vector<int32_t> map = plainPermutation((n + 1) * (n + 1) * (n + 1), VERTEX_SEED);
+    for (auto _ : state)
+        plainCompressVertices(g, map);
+    perCell(state, n * n * n);
+}
+
+// One kind's compress, timed and, after it in every iteration, the plain
+// scatter of the same data through the same permutation; reports the
+// compress's time (manual time) and x_scatter, the ratio of the two sums.
+struct Kind {
+    bool cells;
+    void (TopologyData::*compress)(const CompressionData&);
+    void (*scatter)(PlainGrid&, const std::vector<int32_t>&);
+};
+
+void compressAgainstScatter(benchmark::State& state, const Kind& kind) {
+    Grid& g = grid(static_cast<int>(state.range(0)));
+    const int count = kind.cells ? g.cells : g.vertices;
+    const unsigned int seed = kind.cells ? CELL_SEED : VERTEX_SEED;
+    const CompressionData map = randomPermutation(count, seed);
+    PlainGrid& plain = plainGrid(g.n);
+    const std::vector<int32_t> plainMap = plainPermutation(count, seed);
+    using Clock = std::chrono::steady_clock;
+    double compressSeconds = 0, scatterSeconds = 0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        (g.topology.get()->*kind.compress)(map);
+        const Clock::time_point middle = Clock::now();
+        kind.scatter(plain, plainMap);
+        const Clock::time_point end = Clock::now();
+        const double own = std::chrono::duration<double>(middle - start).count();
+        compressSeconds += own;
+        scatterSeconds += std::chrono::duration<double>(end - middle).count();
+        state.SetIterationTime(own);
+    }
+    state.counters["x_scatter"] = scatterSeconds > 0 ? compressSeconds / scatterSeconds : 0;
     perCell(state, g.cells);
 }
 
+void BM_CompressCells(benchmark::State& state) {
+    compressAgainstScatter(state, Kind{true, &TopologyData::compressCells, plainCompressCells});
+}
+
 void BM_CompressVertices(benchmark::State& state) {
-    Grid& g = grid(static_cast<int>(state.range(0)));
-    const CompressionData map = randomPermutation(g.vertices, 13);
-    for (auto _ : state)
-        g.topology->compressVertices(map);
-    perCell(state, g.cells);
+    compressAgainstScatter(state,
+                           Kind{false, &TopologyData::compressVertices, plainCompressVertices});
 }
 
 void BM_DeriveCellFaces(benchmark::State& state) {
@@ -139,75 +265,6 @@ void BM_WalkVtoC(benchmark::State& state) {
     perCell(state, g.cells);
 }
 
-// The floor for a compress through a random permutation: the same rows in
-// plain arrays (8 vertex ids per cell, up to 8 cell ids per vertex with a
-// count), scattered to their new rows and renumbered through a plain map.
-// Its cost per cell grows the same way once the rows leave the caches.
-struct PlainGrid {
-    std::vector<int32_t> cellVertices; // 8 per cell, cell c at 8 * (c - 1)
-    std::vector<int32_t> vertexCells;  // 8 slots per vertex
-    std::vector<uint8_t> vertexCellCount;
-};
-
-PlainGrid& plainGrid(int n) {
-    static std::map<int, PlainGrid> grids;
-    PlainGrid& g = grids[n];
-    if (g.cellVertices.empty()) {
-        const int vertices = (n + 1) * (n + 1) * (n + 1);
-        g.vertexCells.assign(size_t(vertices) * 8, 0);
-        g.vertexCellCount.assign(size_t(vertices), 0);
-        int c = 0;
-        for (int k = 0; k < n; ++k)
-            for (int j = 0; j < n; ++j)
-                for (int i = 0; i < n; ++i) {
-                    const int v[8] = {vertexId(n, i, j, k),
-                                      vertexId(n, i + 1, j, k),
-                                      vertexId(n, i + 1, j + 1, k),
-                                      vertexId(n, i, j + 1, k),
-                                      vertexId(n, i, j, k + 1),
-                                      vertexId(n, i + 1, j, k + 1),
-                                      vertexId(n, i + 1, j + 1, k + 1),
-                                      vertexId(n, i, j + 1, k + 1)};
-                    ++c;
-                    for (int vertex : v) {
-                        g.cellVertices.push_back(vertex);
-                        const size_t slot = size_t(vertex - 1);
-                        g.vertexCells[slot * 8 + g.vertexCellCount[slot]++] = c;
-                    }
-                }
-    }
-    return g;
-}
-
-std::vector<int32_t> plainPermutation(int count, unsigned int seed) {
-    const CompressionData map = randomPermutation(count, seed);
-    std::vector<int32_t> out(size_t(count) + 1, 0);
-    for (int i = 1; i <= count; ++i)
-        out[size_t(i)] = map.getCompressedId(Id(i)).getRaw();
-    return out;
-}
-
-void BM_BaselinePlainCompressCells(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    PlainGrid& g = plainGrid(n);
-    const int cells = n * n * n;
-    const std::vector<int32_t> map = plainPermutation(cells, 11);
-    for (auto _ : state) {
-        std::vector<int32_t> moved(g.cellVertices.size());
-        for (int c = 1; c <= cells; ++c) {
-            const size_t from = size_t(c - 1) * 8, to = size_t(map[size_t(c)] - 1) * 8;
-            for (int k = 0; k < 8; ++k)
-                moved[to + size_t(k)] = g.cellVertices[from + size_t(k)];
-        }
-        g.cellVertices.swap(moved);
-        for (size_t v = 0; v < g.vertexCellCount.size(); ++v)
-            for (int k = 0; k < g.vertexCellCount[v]; ++k)
-                g.vertexCells[v * 8 + size_t(k)] = map[size_t(g.vertexCells[v * 8 + size_t(k)])];
-        benchmark::ClobberMemory();
-    }
-    perCell(state, cells);
-}
-
 } // namespace
 
 BENCHMARK(BM_BaselinePlainCompressCells)
@@ -215,7 +272,22 @@ BENCHMARK(BM_BaselinePlainCompressCells)
     ->Arg(100)
     ->Arg(150)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CompressCells)->Arg(50)->Arg(100)->Arg(150)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CompressVertices)->Arg(50)->Arg(100)->Arg(150)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselinePlainCompressVertices)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(150)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompressCells)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(150)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompressVertices)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(150)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeriveCellFaces)->Arg(50)->Arg(100)->Arg(150)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkVtoC)->Arg(50)->Arg(100)->Arg(150)->Unit(benchmark::kMillisecond);

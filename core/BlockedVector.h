@@ -35,8 +35,16 @@ public:
         _capacity = 0;
     }
 
-    T& operator[](unsigned int i) noexcept { return _blocks[i >> LOG2BLOCK][i & MASK]; }
-    const T& operator[](unsigned int i) const noexcept { return _blocks[i >> LOG2BLOCK][i & MASK]; }
+    // Unchecked (a debug check only): i must lie in the blocks, below the
+    // capacity. Elements from the size on keep their values.
+    T& operator[](unsigned int i) noexcept {
+        VORNCORE_ASSERT(i < _capacity, "element beyond the blocks");
+        return _blocks[i >> LOG2BLOCK][i & MASK];
+    }
+    const T& operator[](unsigned int i) const noexcept {
+        VORNCORE_ASSERT(i < _capacity, "element beyond the blocks");
+        return _blocks[i >> LOG2BLOCK][i & MASK];
+    }
 
     // Blocks covering n elements, never less than one.
     static std::size_t needed(unsigned int n) noexcept {
@@ -88,7 +96,10 @@ public:
     unsigned int size() const noexcept { return _size; }
     unsigned int capacity() const noexcept { return _capacity; }
     std::size_t numBlocks() const noexcept { return _blocks.size(); }
-    T* block(std::size_t k) const noexcept { return _blocks[k]; }
+    T* block(std::size_t k) const noexcept {
+        VORNCORE_ASSERT(k < _blocks.size(), "block beyond the blocks");
+        return _blocks[k];
+    }
 
     // Releases every block from position keep on (the trimming of a compress).
     void releaseBlocksFrom(std::size_t keep) noexcept {

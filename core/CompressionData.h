@@ -4,6 +4,7 @@
 #include "platform/Config.h"
 #include "core/Id.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace VornCore {
@@ -28,6 +29,12 @@ public:
         const unsigned int n = oldId.getValue();
         return (oldId.isValid() && n < _compressedIds.size()) ? _compressedIds[n] : Id::max;
     }
+
+    // The table itself, the new id of old id n at [n], for walks that read
+    // many entries: tableSize() entries (|maxUncompressed| + 1 once
+    // initialised).
+    const Id* table() const noexcept { return _compressedIds.data(); }
+    std::size_t tableSize() const noexcept { return _compressedIds.size(); }
 
     Id getMaxUncompressedId() const noexcept { return _maxUncompressedId; }
     Id getMaxCompressedId() const noexcept { return _maxCompressedId; }

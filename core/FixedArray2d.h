@@ -38,7 +38,10 @@ public:
         Row(unsigned int size, T* data) noexcept : _size(size), _data(data) {}
         unsigned int size() const noexcept { return _size; }
         T* data() const noexcept { return _data; }
-        T& operator[](unsigned int i) const noexcept { return _data[i]; }
+        T& operator[](unsigned int i) const noexcept {
+            VORNCORE_ASSERT(i < _size, "index beyond the row");
+            return _data[i];
+        }
 
     private:
         unsigned int _size;
@@ -54,15 +57,19 @@ public:
     FixedArray2d& operator=(const FixedArray2d&) = delete;
     ~FixedArray2d() { clear(); }
 
+    // Row `row` must lie below the row count (unchecked, a debug check only).
     void setRow(unsigned int row, const std::vector<T>& source) {
+        VORNCORE_ASSERT(row < _numRows, "row beyond the row count");
         if (source.size() != _width) throwSizeMismatch();
         std::copy(source.begin(), source.end(), getRowPointer(row));
     }
     void setRow(unsigned int row, const Row& source) {
+        VORNCORE_ASSERT(row < _numRows, "row beyond the row count");
         if (source.size() != _width) throwSizeMismatch();
         std::copy_n(source.data(), _width, getRowPointer(row));
     }
     void setRow(unsigned int row, const typename VornStorage::RaggedArray2d<T>::Row& source) {
+        VORNCORE_ASSERT(row < _numRows, "row beyond the row count");
         if (source.size() != _width) throwSizeMismatch();
         std::copy_n(source.data(), _width, getRowPointer(row));
     }
@@ -77,8 +84,11 @@ public:
     }
 
     // Row r begins at element r * width; a block holds whole rows, so the row
-    // never crosses one. The standard length divides by a constant.
+    // never crosses one. The standard length divides by a constant. Unchecked
+    // (a debug check only): r must lie in the blocks (below the row capacity;
+    // rows past the row count are blank).
     T* getRowPointer(unsigned int r) noexcept {
+        VORNCORE_ASSERT(r < _rowCapacity, "row beyond the array's blocks");
         const std::uint64_t e = std::uint64_t(r) * _width;
         const std::uint64_t length = _customBlockLength ? _blockLength : STANDARD_BLOCK_LENGTH;
         const std::uint64_t block =
@@ -88,7 +98,11 @@ public:
     const T* getRowPointer(unsigned int r) const noexcept {
         return const_cast<FixedArray2d*>(this)->getRowPointer(r);
     }
-    Row getRow(unsigned int r) noexcept { return Row(_width, getRowPointer(r)); }
+    // Unchecked (a debug check only): r must be below the row count.
+    Row getRow(unsigned int r) noexcept {
+        VORNCORE_ASSERT(r < _numRows, "row beyond the row count");
+        return Row(_width, getRowPointer(r));
+    }
 
     unsigned int getWidth() const noexcept { return _width; }
     unsigned int getNumRows() const noexcept { return _numRows; }
@@ -97,7 +111,10 @@ public:
     unsigned int getBlockLength() const noexcept { return _blockLength; }
     bool hasCustomBlockLength() const noexcept { return _customBlockLength; }
     std::size_t getNumBlocks() const noexcept { return _blocks.size(); }
-    const Block* getBlock(std::size_t k) const noexcept { return _blocks[k]; }
+    const Block* getBlock(std::size_t k) const noexcept {
+        VORNCORE_ASSERT(k < _blocks.size(), "block beyond the blocks");
+        return _blocks[k];
+    }
 
 private:
     friend class FixedArray2dStorage<T>;

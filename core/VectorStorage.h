@@ -77,8 +77,15 @@ public:
         return _data[id.getValue()];
     }
 
-    T& operator[](const Id& id) noexcept { return _data[id.getValue()]; }
-    const T& operator[](const Id& id) const noexcept { return _data[id.getValue()]; }
+    // Unchecked (a debug check only): |id| must be below the entry count.
+    T& operator[](const Id& id) noexcept {
+        VORNCORE_ASSERT(id.getValue() < _data.size(), "entry beyond the storage");
+        return _data[id.getValue()];
+    }
+    const T& operator[](const Id& id) const noexcept {
+        VORNCORE_ASSERT(id.getValue() < _data.size(), "entry beyond the storage");
+        return _data[id.getValue()];
+    }
 
     void set(const Id& id, const T& value) {
         const std::size_t n = id.getValue();

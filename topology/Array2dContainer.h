@@ -17,6 +17,8 @@
 
 namespace VornCore {
 
+class RowMoves;
+
 // One adjacency relation: a row of Ids per entity, indexed by the magnitude
 // of the entity's Id, kept fixed-width or ragged and converted between the
 // two without losing rows. Row 0 exists in the storage but is never used.
@@ -98,9 +100,11 @@ public:
 
     // Row |id| as read: ragged as stored (no first Id when empty); fixed the
     // whole width, or with `blankTerminated` the slots before the first
-    // blank. The row must lie below the row count.
+    // blank. The row must lie below the row count (unchecked, a debug check
+    // only).
     ConstTopologyData getRow(const Id& id) const noexcept {
         const unsigned int r = id.getValue();
+        VORNCORE_ASSERT(r < rowCount(), "row beyond the relation");
         if (!_fixed) return raggedRow(*_ragged, r);
         const unsigned int w = fixedWidth(*_fixed);
         const T* first = fixedRow(*_fixed, r);
@@ -221,10 +225,12 @@ public:
         std::swap(_blankTerminated, other._blankTerminated);
     }
 
-    // Writes row |id|, which must lie below the row count: a fixed row needs
-    // exactly the width, a ragged row takes `n` Ids as they are.
+    // Writes row |id|, which must lie below the row count (unchecked, a debug
+    // check only): a fixed row needs exactly the width, a ragged row takes
+    // `n` Ids as they are.
     void setRow(const Id& id, unsigned int n, const int32_t* raw) {
         const unsigned int r = id.getValue();
+        VORNCORE_ASSERT(r < rowCount(), "row beyond the relation");
         if (_fixed) {
             if (n != fixedWidth(*_fixed))
                 throw Vorn::Exception("FixedArray2d::setRow: row size does not match");
@@ -250,6 +256,20 @@ public:
     void remove(const Id& id, const Id& value);
     void renumber(const CompressionData& map);
     template <class FirstEntry> void renumber(const CompressionData& map, FirstEntry firstEntry);
+
+    // A compaction built aside (topology/Array2dContainerEdit.h): compacted
+    // makes, in the relation's form, exactly the rows that its storage's
+    // compress through the map of `moves` leaves, without changing the
+    // relation; adopt then puts them in place and cannot fail.
+    struct Compacted {
+        std::unique_ptr<FixedStorage> fixed;
+        std::unique_ptr<RaggedStorage> ragged;
+    };
+    Compacted compacted(RowMoves& moves) const;
+    void adopt(Compacted& rows) noexcept {
+        if (rows.fixed) _fixed.swap(rows.fixed);
+        if (rows.ragged) _ragged.swap(rows.ragged);
+    }
 
 private:
     // Storage access: the one place that knows the storages' own interface.

@@ -29,10 +29,20 @@ public:
     unsigned int size() const noexcept { return _size; }
     bool empty() const noexcept { return _size == 0; }
 
-    // Unchecked: the row must not be empty, and i must be below the size.
-    const Id& front() const noexcept { return _ptr[0]; }
-    const Id& back() const noexcept { return _ptr[_size - 1]; }
-    const Id& operator[](unsigned int i) const noexcept { return _ptr[i]; }
+    // Unchecked (a debug check only): the row must not be empty, and i must
+    // be below the size.
+    const Id& front() const noexcept {
+        VORNCORE_ASSERT(_size > 0, "front of an empty row");
+        return _ptr[0];
+    }
+    const Id& back() const noexcept {
+        VORNCORE_ASSERT(_size > 0, "back of an empty row");
+        return _ptr[_size - 1];
+    }
+    const Id& operator[](unsigned int i) const noexcept {
+        VORNCORE_ASSERT(i < _size, "index beyond the row");
+        return _ptr[i];
+    }
 
     // Throws InvalidIndex (built from the index) when i is not below the size.
     const Id& at(unsigned int i) const;
@@ -51,27 +61,20 @@ private:
 
 // The row types the relation getters return: the same view under the name of
 // what the row holds, so that signatures tell a cell's faces from an edge's
-// vertices.
-#define VORNCORE_ROW_VIEW(Name)                                                                    \
+// vertices. The cell vertices carry the cell's type (below).
+#define VORNCORE_ROW_VIEW_PLAIN(Name)                                                              \
     class VORNCORE_API Name : public ConstTopologyData {                                           \
     public:                                                                                        \
         Name() noexcept = default;                                                                 \
         Name(unsigned int size, const Id* ptr) noexcept : ConstTopologyData(size, ptr) {}          \
-    }
-
-VORNCORE_ROW_VIEW(ConstCellFaces);
-VORNCORE_ROW_VIEW(ConstCellEdges);
-VORNCORE_ROW_VIEW(ConstFaceCells);
-VORNCORE_ROW_VIEW(ConstFaceEdges);
-VORNCORE_ROW_VIEW(ConstFaceVertices);
-VORNCORE_ROW_VIEW(ConstEdgeCells);
-VORNCORE_ROW_VIEW(ConstEdgeFaces);
-VORNCORE_ROW_VIEW(ConstEdgeVertices);
-VORNCORE_ROW_VIEW(ConstVertexCells);
-VORNCORE_ROW_VIEW(ConstVertexFaces);
-VORNCORE_ROW_VIEW(ConstVertexEdges);
-
-#undef VORNCORE_ROW_VIEW
+    };
+#define VORNCORE_ROW_VIEW_ORIENTED(Name) VORNCORE_ROW_VIEW_PLAIN(Name)
+#define VORNCORE_ROW_VIEW_TYPED(Name)
+#define VORNCORE_RELATION(XtoY, From, To, Tos, flags) VORNCORE_ROW_VIEW_##flags(Const##From##Tos)
+#include "topology/Relations.def"
+#undef VORNCORE_ROW_VIEW_PLAIN
+#undef VORNCORE_ROW_VIEW_ORIENTED
+#undef VORNCORE_ROW_VIEW_TYPED
 
 // A cell's vertex row (the coded row for a polyhedron) with the cell's type.
 class VORNCORE_API ConstCellVertices : public ConstTopologyData {

@@ -32,6 +32,21 @@ public:
     void resize(size_type n, const Id& fill);
     void reserve(size_type n);
 
+    // Unchecked, as the vector's own (a debug check only): i must be below
+    // the size, and the row must not be empty.
+    Id& operator[](size_type i) noexcept {
+        VORNCORE_ASSERT(i < size(), "index beyond the row");
+        return Base::operator[](i);
+    }
+    const Id& operator[](size_type i) const noexcept {
+        VORNCORE_ASSERT(i < size(), "index beyond the row");
+        return Base::operator[](i);
+    }
+    Id& front() noexcept { return (*this)[0]; }
+    const Id& front() const noexcept { return (*this)[0]; }
+    Id& back() noexcept { return (*this)[size() - 1]; }
+    const Id& back() const noexcept { return (*this)[size() - 1]; }
+
     // Throws InvalidIndex (built from the index) when i is not below the size.
     const Id& at(unsigned int i) const;
     // Grows to i + 1 entries of Id::max first when i is beyond the row.

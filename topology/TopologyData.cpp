@@ -7,14 +7,13 @@
 
 namespace VornCore {
 
-TopologyData::TopologyData()
-    : _CtoF(1, 0), _CtoE(1, 0), _CtoV(1, 0), _FtoC(1, 0), _FtoE(1, 0), _FtoV(1, 0), _EtoC(1, 0),
-      _EtoF(1, 0), _EtoV(1, 0), _VtoC(1, 0), _VtoF(1, 0), _VtoE(1, 0) {}
+// Every relation starts empty and ragged (the members' own initialisers).
+TopologyData::TopologyData() = default;
 
 TopologyData::Relation TopologyData::*const TopologyData::_relations[12] = {
-    &TopologyData::_CtoF, &TopologyData::_CtoE, &TopologyData::_CtoV, &TopologyData::_FtoC,
-    &TopologyData::_FtoE, &TopologyData::_FtoV, &TopologyData::_EtoC, &TopologyData::_EtoF,
-    &TopologyData::_EtoV, &TopologyData::_VtoC, &TopologyData::_VtoF, &TopologyData::_VtoE};
+#define VORNCORE_RELATION(XtoY, From, To, Tos, flags) &TopologyData::_##XtoY,
+#include "topology/Relations.def"
+};
 
 TopologyData::TopologyData(const TopologyData& other) : TopologyData() {
     for (Relation TopologyData::*relation : _relations)
@@ -72,35 +71,26 @@ void TopologyData::setCtoV(const Id& cell, CellTopology type, const int& n, cons
     _cellTopology[cell] = static_cast<int>(type);
 }
 
-void TopologyData::setCtoVStorage(StorageMode mode, int width) { setStorage(_CtoV, mode, width); }
-
 void TopologyData::resizeCtoV(const Id& id, unsigned int) {
     _cellTopology.resizeNoShrink(id);
     _CtoV.storage().resizeNoShrink(id);
 }
 
-unsigned int TopologyData::sizeCtoV() const { return _CtoV.lastIndex().getValue(); }
-
-#define VORNCORE_TOPOLOGY_RELATION(XtoY)                                                           \
+#define VORNCORE_TOPOLOGY_RESIZE_PLAIN(XtoY)                                                       \
+    void TopologyData::resize##XtoY(const Id& id, unsigned int) {                                  \
+        _##XtoY.storage().resizeNoShrink(id);                                                      \
+    }
+#define VORNCORE_TOPOLOGY_RESIZE_ORIENTED(XtoY) VORNCORE_TOPOLOGY_RESIZE_PLAIN(XtoY)
+#define VORNCORE_TOPOLOGY_RESIZE_TYPED(XtoY) // resizeCtoV, above
+#define VORNCORE_RELATION(XtoY, From, To, Tos, flags)                                              \
     void TopologyData::set##XtoY##Storage(StorageMode mode, int width) {                           \
         setStorage(_##XtoY, mode, width);                                                          \
     }                                                                                              \
-    void TopologyData::resize##XtoY(const Id& id, unsigned int) {                                  \
-        _##XtoY.storage().resizeNoShrink(id);                                                      \
-    }                                                                                              \
-    unsigned int TopologyData::size##XtoY() const { return _##XtoY.lastIndex().getValue(); }
-
-VORNCORE_TOPOLOGY_RELATION(CtoF)
-VORNCORE_TOPOLOGY_RELATION(CtoE)
-VORNCORE_TOPOLOGY_RELATION(FtoC)
-VORNCORE_TOPOLOGY_RELATION(FtoE)
-VORNCORE_TOPOLOGY_RELATION(FtoV)
-VORNCORE_TOPOLOGY_RELATION(EtoC)
-VORNCORE_TOPOLOGY_RELATION(EtoF)
-VORNCORE_TOPOLOGY_RELATION(EtoV)
-VORNCORE_TOPOLOGY_RELATION(VtoC)
-VORNCORE_TOPOLOGY_RELATION(VtoF)
-VORNCORE_TOPOLOGY_RELATION(VtoE)
-#undef VORNCORE_TOPOLOGY_RELATION
+    unsigned int TopologyData::size##XtoY() const { return _##XtoY.lastIndex().getValue(); }       \
+    VORNCORE_TOPOLOGY_RESIZE_##flags(XtoY)
+#include "topology/Relations.def"
+#undef VORNCORE_TOPOLOGY_RESIZE_PLAIN
+#undef VORNCORE_TOPOLOGY_RESIZE_ORIENTED
+#undef VORNCORE_TOPOLOGY_RESIZE_TYPED
 
 } // namespace VornCore

@@ -41,39 +41,15 @@ public:
         return ConstCellVertices(row.size(), row.ptr(), storedType(cell));
     }
 
-    // Per relation:
+    // Per relation (topology/Relations.def lists them):
     //   setXtoYStorage(mode, width): FIXED and FIXED_BLANK_TERMINATED need a
     //     width of 1 to 9960; RAGGED and unknown modes ignore it; unknown
     //     modes change nothing.
     //   resizeXtoY(id, n): grows the relation to cover row |id|; n is unused.
+    //     resizeCtoV grows the cell types too.
     //   sizeXtoY(): the last row index (row count - 1, 0 without rows).
     //   getXtoY(id): the row view of row |id|, which must lie below the row
     //     count.
-#define VORNCORE_TOPOLOGY_RELATION(XtoY, RowType)                                                  \
-    void set##XtoY##Storage(StorageMode mode, int width);                                          \
-    void resize##XtoY(const Id& id, unsigned int n);                                               \
-    unsigned int size##XtoY() const;                                                               \
-    RowType get##XtoY(const Id& id) const noexcept {                                               \
-        const ConstTopologyData row = _##XtoY.getRow(id);                                          \
-        return RowType(row.size(), row.ptr());                                                     \
-    }
-
-    VORNCORE_TOPOLOGY_RELATION(CtoF, ConstCellFaces)
-    VORNCORE_TOPOLOGY_RELATION(CtoE, ConstCellEdges)
-    void setCtoVStorage(StorageMode mode, int width);
-    void resizeCtoV(const Id& id, unsigned int n);
-    unsigned int sizeCtoV() const;
-    VORNCORE_TOPOLOGY_RELATION(FtoC, ConstFaceCells)
-    VORNCORE_TOPOLOGY_RELATION(FtoE, ConstFaceEdges)
-    VORNCORE_TOPOLOGY_RELATION(FtoV, ConstFaceVertices)
-    VORNCORE_TOPOLOGY_RELATION(EtoC, ConstEdgeCells)
-    VORNCORE_TOPOLOGY_RELATION(EtoF, ConstEdgeFaces)
-    VORNCORE_TOPOLOGY_RELATION(EtoV, ConstEdgeVertices)
-    VORNCORE_TOPOLOGY_RELATION(VtoC, ConstVertexCells)
-    VORNCORE_TOPOLOGY_RELATION(VtoF, ConstVertexFaces)
-    VORNCORE_TOPOLOGY_RELATION(VtoE, ConstVertexEdges)
-#undef VORNCORE_TOPOLOGY_RELATION
-
     // Editing, compressing and packing (topology/TopologyDataEdit.cpp).
     //   existsXtoY(id): row |id| may be read: a valid id below the row count
     //     and, in a ragged relation, a row that is not empty.
@@ -87,44 +63,46 @@ public:
     //     (blanks in a fixed row); eraseCtoV sets the cell's type to 0.
     //   clearXtoY(): drops every row; clearCtoV drops the cell types too.
     //   packXtoY(): rebuilds a ragged relation's pool in row order.
-#define VORNCORE_TOPOLOGY_EDIT(XtoY)                                                               \
+#define VORNCORE_TOPOLOGY_GET_PLAIN(XtoY, RowType)                                                 \
+    RowType get##XtoY(const Id& id) const noexcept {                                               \
+        const ConstTopologyData row = _##XtoY.getRow(id);                                          \
+        return RowType(row.size(), row.ptr());                                                     \
+    }
+#define VORNCORE_TOPOLOGY_GET_ORIENTED(XtoY, RowType) VORNCORE_TOPOLOGY_GET_PLAIN(XtoY, RowType)
+#define VORNCORE_TOPOLOGY_GET_TYPED(XtoY, RowType) // getCtoV, above
+#define VORNCORE_TOPOLOGY_APPEND_PLAIN(XtoY) void append##XtoY(const Id& row, const Id& value);
+#define VORNCORE_TOPOLOGY_APPEND_TYPED(XtoY) VORNCORE_TOPOLOGY_APPEND_PLAIN(XtoY)
+#define VORNCORE_TOPOLOGY_APPEND_ORIENTED(XtoY)                                                    \
+    void append##XtoY(const Id& row, const Id& value, bool orientation);
+// The pasted macros expand to declarations of their own: kept one per line.
+// clang-format off
+#define VORNCORE_RELATION(XtoY, From, To, Tos, flags)                                              \
+    void set##XtoY##Storage(StorageMode mode, int width);                                          \
+    void resize##XtoY(const Id& id, unsigned int n);                                               \
+    unsigned int size##XtoY() const;                                                               \
+    VORNCORE_TOPOLOGY_GET_##flags(XtoY, Const##From##Tos)                                          \
     bool exists##XtoY(const Id& id) const;                                                         \
+    VORNCORE_TOPOLOGY_APPEND_##flags(XtoY)                                                         \
     void remove##XtoY(const Id& row, const Id& value);                                             \
     void erase##XtoY(const Id& row);                                                               \
     void clear##XtoY();                                                                            \
     void pack##XtoY();
-    VORNCORE_TOPOLOGY_EDIT(CtoF)
-    VORNCORE_TOPOLOGY_EDIT(CtoE)
-    VORNCORE_TOPOLOGY_EDIT(CtoV)
-    VORNCORE_TOPOLOGY_EDIT(FtoC)
-    VORNCORE_TOPOLOGY_EDIT(FtoE)
-    VORNCORE_TOPOLOGY_EDIT(FtoV)
-    VORNCORE_TOPOLOGY_EDIT(EtoC)
-    VORNCORE_TOPOLOGY_EDIT(EtoF)
-    VORNCORE_TOPOLOGY_EDIT(EtoV)
-    VORNCORE_TOPOLOGY_EDIT(VtoC)
-    VORNCORE_TOPOLOGY_EDIT(VtoF)
-    VORNCORE_TOPOLOGY_EDIT(VtoE)
-#undef VORNCORE_TOPOLOGY_EDIT
-    void appendCtoF(const Id& row, const Id& value, bool orientation);
-    void appendCtoE(const Id& row, const Id& value);
-    void appendCtoV(const Id& row, const Id& value);
-    void appendFtoC(const Id& row, const Id& value);
-    void appendFtoE(const Id& row, const Id& value, bool orientation);
-    void appendFtoV(const Id& row, const Id& value);
-    void appendEtoC(const Id& row, const Id& value);
-    void appendEtoF(const Id& row, const Id& value);
-    void appendEtoV(const Id& row, const Id& value);
-    void appendVtoC(const Id& row, const Id& value);
-    void appendVtoF(const Id& row, const Id& value);
-    void appendVtoE(const Id& row, const Id& value);
+// clang-format on
+#include "topology/Relations.def"
+#undef VORNCORE_TOPOLOGY_GET_PLAIN
+#undef VORNCORE_TOPOLOGY_GET_ORIENTED
+#undef VORNCORE_TOPOLOGY_GET_TYPED
+#undef VORNCORE_TOPOLOGY_APPEND_PLAIN
+#undef VORNCORE_TOPOLOGY_APPEND_TYPED
+#undef VORNCORE_TOPOLOGY_APPEND_ORIENTED
 
     // After the numbering of one kind was made dense: the three relations
     // indexed by the kind move their rows to the new ids (the cell types with
     // _CtoV), and the three relations that store ids of the kind rewrite them.
     // Relations without rows are skipped. When a storage to be compacted does
     // not cover the map, Exception "Trying to compress incomplete " and the
-    // storage's class name is thrown and nothing changes.
+    // storage's class name is thrown and nothing changes. What is compacted
+    // is built aside first, so running out of memory changes nothing either.
     void compressCells(const CompressionData& map);
     void compressFaces(const CompressionData& map);
     void compressEdges(const CompressionData& map);
@@ -150,19 +128,17 @@ private:
     }
     void swap(TopologyData& other) noexcept;
 
-    Relation _CtoF;
-    Relation _CtoE;
-    Relation _CtoV;
+    // The relations in their fixed order, the cell types behind _CtoV.
+#define VORNCORE_TOPOLOGY_MEMBER_PLAIN(XtoY) Relation _##XtoY{Relation::RAGGED_MODE, 0};
+#define VORNCORE_TOPOLOGY_MEMBER_ORIENTED(XtoY) VORNCORE_TOPOLOGY_MEMBER_PLAIN(XtoY)
+#define VORNCORE_TOPOLOGY_MEMBER_TYPED(XtoY)                                                       \
+    VORNCORE_TOPOLOGY_MEMBER_PLAIN(XtoY)                                                           \
     VectorStorage<int> _cellTopology;
-    Relation _FtoC;
-    Relation _FtoE;
-    Relation _FtoV;
-    Relation _EtoC;
-    Relation _EtoF;
-    Relation _EtoV;
-    Relation _VtoC;
-    Relation _VtoF;
-    Relation _VtoE;
+#define VORNCORE_RELATION(XtoY, From, To, Tos, flags) VORNCORE_TOPOLOGY_MEMBER_##flags(XtoY)
+#include "topology/Relations.def"
+#undef VORNCORE_TOPOLOGY_MEMBER_PLAIN
+#undef VORNCORE_TOPOLOGY_MEMBER_ORIENTED
+#undef VORNCORE_TOPOLOGY_MEMBER_TYPED
 };
 
 } // namespace VornCore

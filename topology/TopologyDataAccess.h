@@ -15,18 +15,9 @@ namespace VornCore {
 struct TopologyDataAccess {
     using Relation = Array2dContainer<Id>;
 
-    static const Relation& CtoF(const TopologyData& t) noexcept { return t._CtoF; }
-    static const Relation& CtoE(const TopologyData& t) noexcept { return t._CtoE; }
-    static const Relation& CtoV(const TopologyData& t) noexcept { return t._CtoV; }
-    static const Relation& FtoC(const TopologyData& t) noexcept { return t._FtoC; }
-    static const Relation& FtoE(const TopologyData& t) noexcept { return t._FtoE; }
-    static const Relation& FtoV(const TopologyData& t) noexcept { return t._FtoV; }
-    static const Relation& EtoC(const TopologyData& t) noexcept { return t._EtoC; }
-    static const Relation& EtoF(const TopologyData& t) noexcept { return t._EtoF; }
-    static const Relation& EtoV(const TopologyData& t) noexcept { return t._EtoV; }
-    static const Relation& VtoC(const TopologyData& t) noexcept { return t._VtoC; }
-    static const Relation& VtoF(const TopologyData& t) noexcept { return t._VtoF; }
-    static const Relation& VtoE(const TopologyData& t) noexcept { return t._VtoE; }
+#define VORNCORE_RELATION(XtoY, From, To, Tos, flags)                                              \
+    static const Relation& XtoY(const TopologyData& t) noexcept { return t._##XtoY; }
+#include "topology/Relations.def"
 
     // The stored type of a cell, read as getCtoV reads it: 0 beyond the cell
     // types (a row written by appendCtoV alone).

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
 
 namespace VornCore {
 
@@ -43,14 +44,43 @@ void checkCovers(const VectorStorage<int>& types, unsigned int maxOld) {
         throw Exception("Trying to compress incomplete VectorStorage");
 }
 
-// The storages take the map by plain reference but only read it.
-CompressionData& storageMap(const CompressionData& map) {
-    return const_cast<CompressionData&>(map);
-}
+// The compaction of a kind's relations with rows, built aside from the map so
+// that running out of memory changes nothing, then committed without failing.
+class Compaction {
+public:
+    Compaction(std::initializer_list<Relation*> relations, const CompressionData& map) {
+        for (Relation* relation : relations)
+            if (!relation->storage().empty()) _relations[_count++] = relation;
+        if (_count == 0) return;
+        RowMoves moves(map);
+        for (unsigned int k = 0; k < _count; ++k)
+            _rows[k] = _relations[k]->compacted(moves);
+    }
+    void commit() noexcept {
+        for (unsigned int k = 0; k < _count; ++k)
+            _relations[k]->adopt(_rows[k]);
+    }
 
-void compact(std::initializer_list<Relation*> relations, const CompressionData& map) {
-    for (Relation* relation : relations)
-        if (!relation->storage().empty()) relation->storage().compress(storageMap(map));
+private:
+    Relation* _relations[3] = {};
+    Relation::Compacted _rows[3];
+    unsigned int _count = 0;
+};
+
+// The cell types after the compress, built aside: what their own compress
+// leaves (entry 0 and entries no move reaches are 0).
+VectorStorage<int> compactedTypes(const VectorStorage<int>& types, const CompressionData& map) {
+    const unsigned int maxOld = map.getMaxUncompressedId().getValue();
+    const unsigned int maxNew = map.getMaxCompressedId().getValue();
+    const Id* table = map.table();
+    VectorStorage<int> result;
+    result.resize(Id(static_cast<int32_t>(maxNew)));
+    for (unsigned int i = Id::firstValid.getValue(); i <= maxOld; ++i) {
+        const Id target = table[i];
+        if (target.isValid() && target.getValue() <= maxNew)
+            result[target] = types[Id(static_cast<int32_t>(i))];
+    }
+    return result;
 }
 
 void renumber(std::initializer_list<Relation*> relations, const CompressionData& map) {
@@ -59,45 +89,6 @@ void renumber(std::initializer_list<Relation*> relations, const CompressionData&
 }
 
 } // namespace
-
-#define VORNCORE_TOPOLOGY_EDIT(XtoY)                                                               \
-    bool TopologyData::exists##XtoY(const Id& id) const { return _##XtoY.rowExists(id); }          \
-    void TopologyData::remove##XtoY(const Id& row, const Id& value) {                              \
-        _##XtoY.remove(row, value);                                                                \
-    }                                                                                              \
-    void TopologyData::pack##XtoY() { packRelation(_##XtoY); }
-
-VORNCORE_TOPOLOGY_EDIT(CtoF)
-VORNCORE_TOPOLOGY_EDIT(CtoE)
-VORNCORE_TOPOLOGY_EDIT(CtoV)
-VORNCORE_TOPOLOGY_EDIT(FtoC)
-VORNCORE_TOPOLOGY_EDIT(FtoE)
-VORNCORE_TOPOLOGY_EDIT(FtoV)
-VORNCORE_TOPOLOGY_EDIT(EtoC)
-VORNCORE_TOPOLOGY_EDIT(EtoF)
-VORNCORE_TOPOLOGY_EDIT(EtoV)
-VORNCORE_TOPOLOGY_EDIT(VtoC)
-VORNCORE_TOPOLOGY_EDIT(VtoF)
-VORNCORE_TOPOLOGY_EDIT(VtoE)
-#undef VORNCORE_TOPOLOGY_EDIT
-
-// Every relation but _CtoV, whose erase and clear also reach the cell types.
-#define VORNCORE_TOPOLOGY_EDIT(XtoY)                                                               \
-    void TopologyData::erase##XtoY(const Id& row) { eraseRow(_##XtoY, row); }                      \
-    void TopologyData::clear##XtoY() { _##XtoY.storage().clear(); }
-
-VORNCORE_TOPOLOGY_EDIT(CtoF)
-VORNCORE_TOPOLOGY_EDIT(CtoE)
-VORNCORE_TOPOLOGY_EDIT(FtoC)
-VORNCORE_TOPOLOGY_EDIT(FtoE)
-VORNCORE_TOPOLOGY_EDIT(FtoV)
-VORNCORE_TOPOLOGY_EDIT(EtoC)
-VORNCORE_TOPOLOGY_EDIT(EtoF)
-VORNCORE_TOPOLOGY_EDIT(EtoV)
-VORNCORE_TOPOLOGY_EDIT(VtoC)
-VORNCORE_TOPOLOGY_EDIT(VtoF)
-VORNCORE_TOPOLOGY_EDIT(VtoE)
-#undef VORNCORE_TOPOLOGY_EDIT
 
 void TopologyData::eraseCtoV(const Id& row) {
     eraseRow(_CtoV, row);
@@ -110,31 +101,44 @@ void TopologyData::clearCtoV() {
     _cellTopology.clear();
 }
 
-// The stored id is positive for true and negative for false, whatever the
-// sign of the value.
-void TopologyData::appendCtoF(const Id& row, const Id& value, bool orientation) {
-    _CtoF.append(row, Id(value.getValue(), orientation));
-}
-
-void TopologyData::appendFtoE(const Id& row, const Id& value, bool orientation) {
-    _FtoE.append(row, Id(value.getValue(), orientation));
-}
-
-#define VORNCORE_TOPOLOGY_APPEND(XtoY)                                                             \
+// Erase and clear; those of _CtoV (above) also reach the cell types.
+#define VORNCORE_TOPOLOGY_EMPTY_PLAIN(XtoY)                                                        \
+    void TopologyData::erase##XtoY(const Id& row) { eraseRow(_##XtoY, row); }                      \
+    void TopologyData::clear##XtoY() { _##XtoY.storage().clear(); }
+#define VORNCORE_TOPOLOGY_EMPTY_ORIENTED(XtoY) VORNCORE_TOPOLOGY_EMPTY_PLAIN(XtoY)
+#define VORNCORE_TOPOLOGY_EMPTY_TYPED(XtoY)
+// The oriented appends store a positive id for true and a negative one for
+// false, whatever the sign of the value.
+#define VORNCORE_TOPOLOGY_APPEND_PLAIN(XtoY)                                                       \
     void TopologyData::append##XtoY(const Id& row, const Id& value) { _##XtoY.append(row, value); }
+#define VORNCORE_TOPOLOGY_APPEND_TYPED(XtoY) VORNCORE_TOPOLOGY_APPEND_PLAIN(XtoY)
+#define VORNCORE_TOPOLOGY_APPEND_ORIENTED(XtoY)                                                    \
+    void TopologyData::append##XtoY(const Id& row, const Id& value, bool orientation) {            \
+        _##XtoY.append(row, Id(value.getValue(), orientation));                                    \
+    }
+// The pasted macros expand to definitions of their own: kept one per line.
+// clang-format off
+#define VORNCORE_RELATION(XtoY, From, To, Tos, flags)                                              \
+    bool TopologyData::exists##XtoY(const Id& id) const { return _##XtoY.rowExists(id); }          \
+    void TopologyData::remove##XtoY(const Id& row, const Id& value) {                              \
+        _##XtoY.remove(row, value);                                                                \
+    }                                                                                              \
+    void TopologyData::pack##XtoY() { packRelation(_##XtoY); }                                     \
+    VORNCORE_TOPOLOGY_EMPTY_##flags(XtoY)                                                          \
+    VORNCORE_TOPOLOGY_APPEND_##flags(XtoY)
+// clang-format on
+#include "topology/Relations.def"
+#undef VORNCORE_TOPOLOGY_EMPTY_PLAIN
+#undef VORNCORE_TOPOLOGY_EMPTY_ORIENTED
+#undef VORNCORE_TOPOLOGY_EMPTY_TYPED
+#undef VORNCORE_TOPOLOGY_APPEND_PLAIN
+#undef VORNCORE_TOPOLOGY_APPEND_TYPED
+#undef VORNCORE_TOPOLOGY_APPEND_ORIENTED
 
-VORNCORE_TOPOLOGY_APPEND(CtoE)
-VORNCORE_TOPOLOGY_APPEND(CtoV)
-VORNCORE_TOPOLOGY_APPEND(FtoC)
-VORNCORE_TOPOLOGY_APPEND(FtoV)
-VORNCORE_TOPOLOGY_APPEND(EtoC)
-VORNCORE_TOPOLOGY_APPEND(EtoF)
-VORNCORE_TOPOLOGY_APPEND(EtoV)
-VORNCORE_TOPOLOGY_APPEND(VtoC)
-VORNCORE_TOPOLOGY_APPEND(VtoF)
-VORNCORE_TOPOLOGY_APPEND(VtoE)
-#undef VORNCORE_TOPOLOGY_APPEND
-
+// Each compress builds what it compacts aside first (the storages' compress
+// would change them one after the other), so that running out of memory
+// leaves the topology unchanged; the commit and the renumbering that follow
+// cannot fail.
 void TopologyData::compressCells(const CompressionData& map) {
     const unsigned int maxOld = map.getMaxUncompressedId().getValue();
     // The cell types follow _CtoV, and only when it has rows.
@@ -147,26 +151,29 @@ void TopologyData::compressCells(const CompressionData& map) {
         checkVectorLength<int>(std::size_t(map.getMaxCompressedId().getValue()) + 1);
     }
 
-    compact({&_CtoF, &_CtoE, &_CtoV}, map);
-    if (withTypes) _cellTopology.compress(storageMap(map));
+    Compaction compaction({&_CtoF, &_CtoE, &_CtoV}, map);
+    VectorStorage<int> types;
+    if (withTypes) types = compactedTypes(_cellTopology, map);
+    compaction.commit();
+    if (withTypes) std::swap(_cellTopology, types);
     renumber({&_FtoC, &_EtoC, &_VtoC}, map);
 }
 
 void TopologyData::compressFaces(const CompressionData& map) {
     checkCovers({&_FtoC, &_FtoE, &_FtoV}, map.getMaxUncompressedId().getValue());
-    compact({&_FtoC, &_FtoE, &_FtoV}, map);
+    Compaction({&_FtoC, &_FtoE, &_FtoV}, map).commit();
     renumber({&_CtoF, &_EtoF, &_VtoF}, map);
 }
 
 void TopologyData::compressEdges(const CompressionData& map) {
     checkCovers({&_EtoC, &_EtoF, &_EtoV}, map.getMaxUncompressedId().getValue());
-    compact({&_EtoC, &_EtoF, &_EtoV}, map);
+    Compaction({&_EtoC, &_EtoF, &_EtoV}, map).commit();
     renumber({&_CtoE, &_FtoE, &_VtoE}, map);
 }
 
 void TopologyData::compressVertices(const CompressionData& map) {
     checkCovers({&_VtoC, &_VtoF, &_VtoE}, map.getMaxUncompressedId().getValue());
-    compact({&_VtoC, &_VtoF, &_VtoE}, map);
+    Compaction({&_VtoC, &_VtoF, &_VtoE}, map).commit();
     // A polyhedron's row begins with offsets into itself: only the vertex
     // entries behind them are ids. Entry 0 is an offset even when it is not
     // a sound one.

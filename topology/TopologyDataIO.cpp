@@ -33,17 +33,13 @@ std::ostream& operator<<(std::ostream& out, const TopologyDataPointer& row) {
 }
 
 std::ostream& operator<<(std::ostream& out, const TopologyData& topology) {
-    using Access = TopologyDataAccess;
     const struct {
         const char* label;
         const Array2dContainer<Id>& relation;
     } relations[] = {
-        {"_CtoF:", Access::CtoF(topology)}, {"_CtoE:", Access::CtoE(topology)},
-        {"_CtoV:", Access::CtoV(topology)}, {"_FtoC:", Access::FtoC(topology)},
-        {"_FtoE:", Access::FtoE(topology)}, {"_FtoV:", Access::FtoV(topology)},
-        {"_EtoC:", Access::EtoC(topology)}, {"_EtoF:", Access::EtoF(topology)},
-        {"_EtoV:", Access::EtoV(topology)}, {"_VtoC:", Access::VtoC(topology)},
-        {"_VtoF:", Access::VtoF(topology)}, {"_VtoE:", Access::VtoE(topology)},
+#define VORNCORE_RELATION(XtoY, From, To, Tos, flags)                                              \
+    {"_" #XtoY ":", TopologyDataAccess::XtoY(topology)},
+#include "topology/Relations.def"
     };
     for (const auto& r : relations)
         out << r.label << std::endl << r.relation;

@@ -6,26 +6,21 @@
 namespace VornCore {
 
 // A null topology has no rows to walk.
-#define VORNCORE_TOPOLOGY_ITERATOR(Name, XtoY)                                                     \
+#define VORNCORE_TOPOLOGY_ITERATOR_PLAIN(Name, XtoY)                                               \
     void Name::begin(const TopologyData* topology, const Id& row) noexcept {                       \
         if (topology == nullptr)                                                                   \
             clearRow();                                                                            \
         else                                                                                       \
             TopologyDataIterator::begin(TopologyDataAccess::XtoY(*topology), row);                 \
     }
-
-VORNCORE_TOPOLOGY_ITERATOR(CellFaceIterator, CtoF)
-VORNCORE_TOPOLOGY_ITERATOR(CellEdgeIterator, CtoE)
-VORNCORE_TOPOLOGY_ITERATOR(FaceCellIterator, FtoC)
-VORNCORE_TOPOLOGY_ITERATOR(FaceEdgeIterator, FtoE)
-VORNCORE_TOPOLOGY_ITERATOR(FaceVertexIterator, FtoV)
-VORNCORE_TOPOLOGY_ITERATOR(EdgeCellIterator, EtoC)
-VORNCORE_TOPOLOGY_ITERATOR(EdgeFaceIterator, EtoF)
-VORNCORE_TOPOLOGY_ITERATOR(EdgeVertexIterator, EtoV)
-VORNCORE_TOPOLOGY_ITERATOR(VertexCellIterator, VtoC)
-VORNCORE_TOPOLOGY_ITERATOR(VertexFaceIterator, VtoF)
-VORNCORE_TOPOLOGY_ITERATOR(VertexEdgeIterator, VtoE)
-#undef VORNCORE_TOPOLOGY_ITERATOR
+#define VORNCORE_TOPOLOGY_ITERATOR_ORIENTED(Name, XtoY) VORNCORE_TOPOLOGY_ITERATOR_PLAIN(Name, XtoY)
+#define VORNCORE_TOPOLOGY_ITERATOR_TYPED(Name, XtoY) // CellVertexIterator, below
+#define VORNCORE_RELATION(XtoY, From, To, Tos, flags)                                              \
+    VORNCORE_TOPOLOGY_ITERATOR_##flags(From##To##Iterator, XtoY)
+#include "topology/Relations.def"
+#undef VORNCORE_TOPOLOGY_ITERATOR_PLAIN
+#undef VORNCORE_TOPOLOGY_ITERATOR_ORIENTED
+#undef VORNCORE_TOPOLOGY_ITERATOR_TYPED
 
 void CellVertexIterator::begin(const TopologyData* topology, const Id& cell) noexcept {
     if (topology == nullptr) {

@@ -25,8 +25,12 @@ public:
         ++_position;
         return *this;
     }
-    // The current entry, sign included; only while done() is false.
-    Id operator*() const noexcept { return _row[_position]; }
+    // The current entry, sign included; only while done() is false
+    // (unchecked, a debug check only).
+    Id operator*() const noexcept {
+        VORNCORE_ASSERT(_position < _length, "iterator read after its walk was done");
+        return _row[_position];
+    }
     // Compares positions only, not rows.
     bool operator==(const TopologyDataIterator& other) const noexcept {
         return _position == other._position;
@@ -62,38 +66,32 @@ private:
     unsigned int _position = 0;
 };
 
-#define VORNCORE_TOPOLOGY_ITERATOR(Name, Row)                                                      \
+// One iterator class per relation; the two relations whose entries carry an
+// orientation read it, the cell vertices' iterator (below) the cell's type.
+#define VORNCORE_TOPOLOGY_ITERATOR(Name, EXTRA)                                                    \
     class VORNCORE_API Name : public TopologyDataIterator {                                        \
     public:                                                                                        \
         Name() noexcept = default;                                                                 \
         Name(const Name& other) noexcept = default;                                                \
-        Name(const TopologyData* topology, const Row& row) noexcept { begin(topology, row); }      \
+        Name(const TopologyData* topology, const Id& row) noexcept { begin(topology, row); }       \
         void begin() noexcept { TopologyDataIterator::begin(); }                                   \
-        void begin(const TopologyData* topology, const Row& row) noexcept;                         \
+        void begin(const TopologyData* topology, const Id& row) noexcept;                          \
         Name& operator=(const Name& other) noexcept = default;                                     \
-        VORNCORE_TOPOLOGY_ITERATOR_EXTRA                                                           \
-    }
-
-#define VORNCORE_TOPOLOGY_ITERATOR_EXTRA
-VORNCORE_TOPOLOGY_ITERATOR(CellEdgeIterator, Id);
-VORNCORE_TOPOLOGY_ITERATOR(FaceCellIterator, Id);
-VORNCORE_TOPOLOGY_ITERATOR(FaceVertexIterator, Id);
-VORNCORE_TOPOLOGY_ITERATOR(EdgeCellIterator, Id);
-VORNCORE_TOPOLOGY_ITERATOR(EdgeFaceIterator, Id);
-VORNCORE_TOPOLOGY_ITERATOR(EdgeVertexIterator, Id);
-VORNCORE_TOPOLOGY_ITERATOR(VertexCellIterator, Id);
-VORNCORE_TOPOLOGY_ITERATOR(VertexFaceIterator, Id);
-VORNCORE_TOPOLOGY_ITERATOR(VertexEdgeIterator, Id);
-#undef VORNCORE_TOPOLOGY_ITERATOR_EXTRA
-
-// The two relations whose entries carry an orientation.
-#define VORNCORE_TOPOLOGY_ITERATOR_EXTRA                                                           \
-    /* True for an entry of at least 0, false for a negative one. */                               \
-    bool orientation() const noexcept { return (**this).getRaw() >= 0; }
-VORNCORE_TOPOLOGY_ITERATOR(CellFaceIterator, Id);
-VORNCORE_TOPOLOGY_ITERATOR(FaceEdgeIterator, Id);
-#undef VORNCORE_TOPOLOGY_ITERATOR_EXTRA
+        EXTRA                                                                                      \
+    };
+#define VORNCORE_TOPOLOGY_ITERATOR_PLAIN(Name) VORNCORE_TOPOLOGY_ITERATOR(Name, )
+// True for an entry of at least 0, false for a negative one.
+#define VORNCORE_TOPOLOGY_ITERATOR_ORIENTED(Name)                                                  \
+    VORNCORE_TOPOLOGY_ITERATOR(                                                                    \
+        Name, bool orientation() const noexcept { return (**this).getRaw() >= 0; })
+#define VORNCORE_TOPOLOGY_ITERATOR_TYPED(Name)
+#define VORNCORE_RELATION(XtoY, From, To, Tos, flags)                                              \
+    VORNCORE_TOPOLOGY_ITERATOR_##flags(From##To##Iterator)
+#include "topology/Relations.def"
 #undef VORNCORE_TOPOLOGY_ITERATOR
+#undef VORNCORE_TOPOLOGY_ITERATOR_PLAIN
+#undef VORNCORE_TOPOLOGY_ITERATOR_ORIENTED
+#undef VORNCORE_TOPOLOGY_ITERATOR_TYPED
 
 // The vertices of a cell with the cell's type, copied when it is bound (0
 // after default construction and for a cell without a stored type).

@@ -46,7 +46,7 @@ public:
         if (empty()) throwEmptyRow();
         return _constPointer.back();
     }
-    // Unchecked: i must be below the size.
+    // Unchecked (a debug check only): i must be below the size.
     const Id& operator[](unsigned int i) const noexcept { return _constPointer[i]; }
     const Id& at(unsigned int i) const { return _constPointer.at(i); }
     int find(const Id& id) const noexcept { return _constPointer.find(id); }

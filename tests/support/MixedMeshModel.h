@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,12 +29,27 @@ namespace MixedMesh {
 using namespace VornCore;
 
 enum Kind { CELL = 0, FACE = 1, EDGE = 2, VERTEX = 3 };
-enum Relation { CtoF, CtoE, CtoV, FtoC, FtoE, FtoV, EtoC, EtoF, EtoV, VtoC, VtoF, VtoE, COUNT };
+// The kinds under the names the relation list gives them.
+constexpr Kind KIND_Cell = CELL, KIND_Face = FACE, KIND_Edge = EDGE, KIND_Vertex = VERTEX;
 
-inline Kind rowKind(int relation) { return static_cast<Kind>(relation / 3); }
+enum Relation {
+#define VORNCORE_RELATION(XtoY, From, To, Tos, flags) XtoY,
+#include "topology/Relations.def"
+    COUNT
+};
+
+inline Kind rowKind(int relation) {
+    static const Kind kinds[COUNT] = {
+#define VORNCORE_RELATION(XtoY, From, To, Tos, flags) KIND_##From,
+#include "topology/Relations.def"
+    };
+    return kinds[relation];
+}
 inline Kind entryKind(int relation) {
-    static const Kind kinds[COUNT] = {FACE, EDGE, VERTEX, CELL, EDGE, VERTEX,
-                                      CELL, FACE, VERTEX, CELL, FACE, EDGE};
+    static const Kind kinds[COUNT] = {
+#define VORNCORE_RELATION(XtoY, From, To, Tos, flags) KIND_##To,
+#include "topology/Relations.def"
+    };
     return kinds[relation];
 }
 
@@ -68,26 +84,25 @@ struct RelationOps {
             [](TopologyData& t, TopologyData::StorageMode m, int w) { t.set##XtoY##Storage(m, w); }, \
             [](TopologyData& t, const Id& r) { t.resize##XtoY(r, 0); }       \
     }
-#define MIXEDMESH_PLAIN(XtoY)                                                                      \
+#define MIXEDMESH_APPEND_PLAIN(XtoY)                                                               \
     [](TopologyData& t, const Id& r, const Id& v) { t.append##XtoY(r, v); }
+#define MIXEDMESH_APPEND_TYPED(XtoY) MIXEDMESH_APPEND_PLAIN(XtoY)
 // The oriented appends take the sign from the flag.
-#define MIXEDMESH_ORIENTED(XtoY)                                                                   \
+#define MIXEDMESH_APPEND_ORIENTED(XtoY)                                                            \
     [](TopologyData& t, const Id& r, const Id& v) { t.append##XtoY(r, v, v.getRaw() >= 0); }
 
 inline const std::array<RelationOps, COUNT>& relations() {
     static const std::array<RelationOps, COUNT> ops = {
-        MIXEDMESH_OPS(CtoF, MIXEDMESH_ORIENTED(CtoF)), MIXEDMESH_OPS(CtoE, MIXEDMESH_PLAIN(CtoE)),
-        MIXEDMESH_OPS(CtoV, MIXEDMESH_PLAIN(CtoV)),    MIXEDMESH_OPS(FtoC, MIXEDMESH_PLAIN(FtoC)),
-        MIXEDMESH_OPS(FtoE, MIXEDMESH_ORIENTED(FtoE)), MIXEDMESH_OPS(FtoV, MIXEDMESH_PLAIN(FtoV)),
-        MIXEDMESH_OPS(EtoC, MIXEDMESH_PLAIN(EtoC)),    MIXEDMESH_OPS(EtoF, MIXEDMESH_PLAIN(EtoF)),
-        MIXEDMESH_OPS(EtoV, MIXEDMESH_PLAIN(EtoV)),    MIXEDMESH_OPS(VtoC, MIXEDMESH_PLAIN(VtoC)),
-        MIXEDMESH_OPS(VtoF, MIXEDMESH_PLAIN(VtoF)),    MIXEDMESH_OPS(VtoE, MIXEDMESH_PLAIN(VtoE)),
+#define VORNCORE_RELATION(XtoY, From, To, Tos, flags)                                              \
+    MIXEDMESH_OPS(XtoY, MIXEDMESH_APPEND_##flags(XtoY)),
+#include "topology/Relations.def"
     };
     return ops;
 }
 #undef MIXEDMESH_OPS
-#undef MIXEDMESH_PLAIN
-#undef MIXEDMESH_ORIENTED
+#undef MIXEDMESH_APPEND_PLAIN
+#undef MIXEDMESH_APPEND_TYPED
+#undef MIXEDMESH_APPEND_ORIENTED
 
 using Row = std::vector<int32_t>;
 
@@ -278,6 +293,17 @@ inline KindMap permutingMap(unsigned int n, unsigned int seed, unsigned int drop
     return k;
 }
 
+// The compress of one kind.
+inline void compress(TopologyData& t, Kind kind, const CompressionData& map) {
+    using Compress = void (TopologyData::*)(const CompressionData&);
+    static const Compress compresses[] = {&TopologyData::compressCells,
+                                          &TopologyData::compressFaces,
+                                          &TopologyData::compressEdges,
+                                          &TopologyData::compressVertices};
+    const Compress chosen = compresses[kind];
+    (t.*chosen)(map);
+}
+
 // The model after compressing one kind: rows of the kind move to their new
 // ids, entries of the kind take their new ids with their own sign, and a
 // dropped entry becomes Id::max with that sign. A polyhedron's offsets stay.
@@ -321,6 +347,26 @@ inline Row raws(const ConstTopologyData& row) {
     for (const Id& id : row)
         out.push_back(id.getRaw());
     return out;
+}
+
+// Everything a caller can read of a topology, as text: every relation's size
+// and rows as read with their existence, and the cell types.
+inline std::string snapshot(const TopologyData& t) {
+    std::ostringstream out;
+    for (const RelationOps& ops : relations()) {
+        out << ops.name << " " << ops.size(t) << ":";
+        for (unsigned int x = 1; x <= ops.size(t); ++x) {
+            const Id row(static_cast<int32_t>(x));
+            out << " " << (ops.exists(t, row) ? "+" : "-") << "[";
+            for (int32_t v : raws(ops.get(t, row)))
+                out << v << ",";
+            out << "]";
+        }
+        out << "\n";
+    }
+    for (unsigned int c = 1; c <= t.sizeCtoV(); ++c)
+        out << t.getCtoV(Id(static_cast<int32_t>(c))).topology() << " ";
+    return out.str();
 }
 
 // Every relation, row for row as read (existence included), and every cell

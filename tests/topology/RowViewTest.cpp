@@ -78,17 +78,15 @@ TEST(RowViewBasics, ResetAndCopiesShareTheCallersArray) {
 
 TEST(RowViewBasics, NamedRowTypesBehaveAsViews) {
     const Id row[] = {Id(4), Id(-6)};
-    EXPECT_EQ(sizeThroughBase(ConstCellFaces(2, row)), 2u);
-    EXPECT_EQ(sizeThroughBase(ConstCellEdges(2, row)), 2u);
-    EXPECT_EQ(sizeThroughBase(ConstFaceCells(2, row)), 2u);
-    EXPECT_EQ(sizeThroughBase(ConstFaceEdges(2, row)), 2u);
-    EXPECT_EQ(sizeThroughBase(ConstFaceVertices(2, row)), 2u);
-    EXPECT_EQ(sizeThroughBase(ConstEdgeCells(2, row)), 2u);
-    EXPECT_EQ(sizeThroughBase(ConstEdgeFaces(2, row)), 2u);
-    EXPECT_EQ(sizeThroughBase(ConstEdgeVertices(2, row)), 2u);
-    EXPECT_EQ(sizeThroughBase(ConstVertexCells(2, row)), 2u);
-    EXPECT_EQ(sizeThroughBase(ConstVertexFaces(2, row)), 2u);
-    EXPECT_EQ(sizeThroughBase(ConstVertexEdges(2, row)), 2u);
+    // The cell vertices have a test of their own (they carry the cell type).
+#define ROW_VIEW_PLAIN(Name) EXPECT_EQ(sizeThroughBase(Name(2, row)), 2u) << #Name;
+#define ROW_VIEW_ORIENTED(Name) ROW_VIEW_PLAIN(Name)
+#define ROW_VIEW_TYPED(Name)
+#define VORNCORE_RELATION(XtoY, From, To, Tos, flags) ROW_VIEW_##flags(Const##From##Tos)
+#include "topology/Relations.def"
+#undef ROW_VIEW_PLAIN
+#undef ROW_VIEW_ORIENTED
+#undef ROW_VIEW_TYPED
     EXPECT_EQ(ConstEdgeVertices(2, row).find(Id(6)), 1);
     static_assert(!std::is_convertible<ConstCellFaces, ConstEdgeVertices>::value,
                   "row types are distinct");

@@ -19,29 +19,11 @@ using MixedMesh::MAX;
 using MixedMesh::raws;
 using MixedMesh::relations;
 using MixedMesh::Row;
+using MixedMesh::snapshot;
 
 namespace {
 
 Id id(int32_t raw) { return Id(raw); }
-
-// Everything a caller can read of a topology: every relation's size and
-// rows as read with their existence, and the cell types.
-std::string snapshot(const TopologyData& t) {
-    std::ostringstream out;
-    for (const MixedMesh::RelationOps& ops : relations()) {
-        out << ops.name << " " << ops.size(t) << ":";
-        for (unsigned int x = 1; x <= ops.size(t); ++x) {
-            out << " " << (ops.exists(t, id(int32_t(x))) ? "+" : "-") << "[";
-            for (int32_t v : raws(ops.get(t, id(int32_t(x)))))
-                out << v << ",";
-            out << "]";
-        }
-        out << "\n";
-    }
-    for (unsigned int c = 1; c <= t.sizeCtoV(); ++c)
-        out << t.getCtoV(id(int32_t(c))).topology() << " ";
-    return out.str();
-}
 
 CompressionData mapOf(int32_t maxOld, std::initializer_list<std::pair<int32_t, int32_t>> pairs) {
     int32_t maxNew = 0;
@@ -88,20 +70,7 @@ TEST(TopologyCompress, MixedMeshEqualsTheMeshWrittenInTheNewNumbering) {
         for (MixedMesh::Kind kind : order) {
             SCOPED_TRACE(kind);
             const MixedMesh::KindMap k = MixedMesh::permutingMap(model.count[kind], ++seed, 2);
-            switch (kind) {
-            case MixedMesh::CELL:
-                topology.compressCells(k.map);
-                break;
-            case MixedMesh::FACE:
-                topology.compressFaces(k.map);
-                break;
-            case MixedMesh::EDGE:
-                topology.compressEdges(k.map);
-                break;
-            case MixedMesh::VERTEX:
-                topology.compressVertices(k.map);
-                break;
-            }
+            MixedMesh::compress(topology, kind, k.map);
             model = MixedMesh::compressed(model, kind, k);
             TopologyData direct;
             MixedMesh::writeThenConvert(model, direct, mode, width);
@@ -176,22 +145,9 @@ TEST(TopologyCompress, IncompleteStorageChangesNothing) {
             }
             const std::string before = snapshot(t);
             const CompressionData map = mapOf(5, {{1, 2}, {2, 1}, {4, 3}, {5, 4}});
-            const int kind = c.relation < 0 ? MixedMesh::CELL : c.relation / 3;
-            const std::string message = messageOf([&] {
-                switch (kind) {
-                case 0:
-                    t.compressCells(map);
-                    break;
-                case 1:
-                    t.compressFaces(map);
-                    break;
-                case 2:
-                    t.compressEdges(map);
-                    break;
-                default:
-                    t.compressVertices(map);
-                }
-            });
+            const MixedMesh::Kind kind =
+                c.relation < 0 ? MixedMesh::CELL : MixedMesh::rowKind(c.relation);
+            const std::string message = messageOf([&] { MixedMesh::compress(t, kind, map); });
             std::string expected = c.message;
             if (c.relation >= 0)
                 expected +=

@@ -25,18 +25,9 @@ template <class Iterator> Row walk(Iterator it) {
 
 // One walk per relation, through the relation's own iterator class.
 const std::function<Row(const TopologyData*, const Id&)> WALKS[MixedMesh::COUNT] = {
-    [](const TopologyData* t, const Id& x) { return walk(CellFaceIterator(t, x)); },
-    [](const TopologyData* t, const Id& x) { return walk(CellEdgeIterator(t, x)); },
-    [](const TopologyData* t, const Id& x) { return walk(CellVertexIterator(t, x)); },
-    [](const TopologyData* t, const Id& x) { return walk(FaceCellIterator(t, x)); },
-    [](const TopologyData* t, const Id& x) { return walk(FaceEdgeIterator(t, x)); },
-    [](const TopologyData* t, const Id& x) { return walk(FaceVertexIterator(t, x)); },
-    [](const TopologyData* t, const Id& x) { return walk(EdgeCellIterator(t, x)); },
-    [](const TopologyData* t, const Id& x) { return walk(EdgeFaceIterator(t, x)); },
-    [](const TopologyData* t, const Id& x) { return walk(EdgeVertexIterator(t, x)); },
-    [](const TopologyData* t, const Id& x) { return walk(VertexCellIterator(t, x)); },
-    [](const TopologyData* t, const Id& x) { return walk(VertexFaceIterator(t, x)); },
-    [](const TopologyData* t, const Id& x) { return walk(VertexEdgeIterator(t, x)); },
+#define VORNCORE_RELATION(XtoY, From, To, Tos, flags)                                              \
+    [](const TopologyData* t, const Id& x) { return walk(From##To##Iterator(t, x)); },
+#include "topology/Relations.def"
 };
 
 // In every storage mode, every iterator walks exactly what its getter reads,

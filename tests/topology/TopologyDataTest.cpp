@@ -41,18 +41,8 @@ void setCell(TopologyData& t, int cell, CellTopology type, const std::vector<int
 
 TEST(TopologyDataBasics, NewTopologyIsEmptyAndRagged) {
     TopologyData t;
-    EXPECT_EQ(t.sizeCtoF(), 0u);
-    EXPECT_EQ(t.sizeCtoE(), 0u);
-    EXPECT_EQ(t.sizeCtoV(), 0u);
-    EXPECT_EQ(t.sizeFtoC(), 0u);
-    EXPECT_EQ(t.sizeFtoE(), 0u);
-    EXPECT_EQ(t.sizeFtoV(), 0u);
-    EXPECT_EQ(t.sizeEtoC(), 0u);
-    EXPECT_EQ(t.sizeEtoF(), 0u);
-    EXPECT_EQ(t.sizeEtoV(), 0u);
-    EXPECT_EQ(t.sizeVtoC(), 0u);
-    EXPECT_EQ(t.sizeVtoF(), 0u);
-    EXPECT_EQ(t.sizeVtoE(), 0u);
+#define VORNCORE_RELATION(XtoY, From, To, Tos, flags) EXPECT_EQ(t.size##XtoY(), 0u) << #XtoY;
+#include "topology/Relations.def"
     t.setCtoVStorage(TopologyData::FIXED, 8);
     EXPECT_EQ(t.sizeCtoV(), 0u);
     // Ragged: a grown row is empty.
