@@ -48,11 +48,11 @@ VORNCORE_API double edgePointDistanceSquared(GeometryData* geometry, const Id& f
 
 // The nearest point a + s (b - a) + t (d - a), s, t >= 0, s + t <= 1, by the
 // region of (s, t) in the triangle's plane; |Q| of the expanded quadratic Q,
-// which loses digits near the triangle (absolute error of a few ulps of the
-// largest squared distance to a vertex). A triangle whose
-// |q00 q11 - q01^2| is below 1e-30 (absolute) has collapsed: the distance to
-// the longest of its edges a-b, b-d, d-a (ties to the earlier), as that edge
-// distance gives it.
+// whose rounding error scales with the largest squared distance from the
+// point to a vertex, not with the result: it loses digits near the triangle,
+// and more in slivers. A triangle whose |q00 q11 - q01^2| is below 1e-30
+// (absolute) has collapsed: the distance to the longest of its edges a-b,
+// b-d, d-a (ties to the earlier), as that edge distance gives it.
 VORNCORE_API double trianglePointDistanceSquared(const Vector<3, double>& a,
                                                  const Vector<3, double>& b,
                                                  const Vector<3, double>& d,
