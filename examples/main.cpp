@@ -16,6 +16,8 @@
 #include <geometry/CellMeasures.h>
 #include <geometry/FaceMeasures.h>
 #include <geometry/GeometryData.h>
+#include <geometry/PointDistances.h>
+#include <geometry/TriangleMeasures.h>
 #include <geometry/Vector.h>
 #include <topology/CellFacesFromCellVertices.h>
 #include <topology/CellTopology.h>
@@ -411,6 +413,67 @@ void meshInAContainer() {
     mesh.print();
 }
 
+
+// The tetrahedron's first face, stored once by its vertices and once by its
+// three edges: its vertices from either row, its area, perimeter and quality
+// ratios (1 for an equilateral triangle), and the squared distances from a
+// point beside the mesh to the face and to one of its edges.
+void triangularFaceMeasures() {
+    std::cout << "A triangular face, its quality and the distances to it\n";
+    const auto printPoint = [](const Vector<3, double>& p) {
+        // Adding (0, 0, 0) prints a component computed as -0 as 0.
+        const Vector<3, double> q = p + Vector<3, double>();
+        std::cout << "(" << q.x << " " << q.y << " " << q.z << ")";
+    };
+    GeometryData geometry;
+    storePoints(geometry);
+    TopologyData topology;
+    storeCells(topology, meshCells().size());
+    FaceVertices corners;
+    CellFacesFromCellVertices(CellVertices(topology.getCtoV(Id(4)))).getFaceVertices(0, corners);
+
+    // Face 1 by its vertex row; face 2 by the edges 1, 2, 3 around it.
+    for (const Id& v : corners)
+        topology.appendFtoV(Id(1), v);
+    for (int e = 0; e < 3; ++e) {
+        topology.appendEtoV(Id(e + 1), corners[static_cast<unsigned int>(e)]);
+        topology.appendEtoV(Id(e + 1), corners[static_cast<unsigned int>((e + 1) % 3)]);
+        topology.appendFtoE(Id(2), Id(e + 1), true);
+    }
+    for (int f = 1; f <= 2; ++f) {
+        Id a, b, c;
+        triangleVertices(&topology, Id(f), a, b, c);
+        std::cout << "    face " << f << (f == 1 ? " (vertices)" : " (edges)") << ": vertices " << a
+                  << " " << b << " " << c << "\n";
+    }
+    Vector<3, double> pa, pb, pc;
+    triangleCoordinates(&geometry, &topology, Id(1), pa, pb, pc);
+    std::cout << "    area vector ";
+    printPoint(triangleArea(&geometry, &topology, Id(1)));
+    std::cout << ", perimeter " << trianglePerimeter(pa, pb, pc) << "\n";
+    std::cout << "    mean ratio " << triangleMeanRatio(pa, pb, pc) << ", quality1 "
+              << triangleQuality1(pa, pb, pc) << ", distortion factor "
+              << triangleDistortionFactor(pa, pb, pc) << "\n";
+
+    const Vector<3, double> point(3, 0.5, 0.2);
+    Vector<3, double> closest;
+    const double toFace = trianglePointDistanceSquared(pa, pb, pc, point, &closest);
+    std::cout << "    point ";
+    printPoint(point);
+    std::cout << ": squared distance " << toFace << " to the face, closest point ";
+    printPoint(closest);
+    std::cout << ";\n      " << edgePointDistanceSquared(&geometry, &topology, Id(1), point)
+              << " to its edge " << topology.getEtoV(Id(1)) << "\n";
+
+    // An edge row holding one vertex has no second end to measure.
+    topology.appendEtoV(Id(4), corners[0]);
+    try {
+        edgePointDistanceSquared(&geometry, &topology, Id(4), point);
+    } catch (const Exception& e) {
+        std::cout << "  an edge of one vertex: " << e.what() << "\n";
+    }
+}
+
 } // namespace
 
 int main() {
@@ -453,6 +516,7 @@ int main() {
     facesAndCompaction();
     mixedMeshMeasures();
     mixedMeshGeneralMeasures();
+    triangularFaceMeasures();
     meshInAContainer();
     return 0;
 }
