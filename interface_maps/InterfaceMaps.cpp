@@ -432,8 +432,7 @@ InterfaceMaps::ConstIterator& InterfaceMaps::ConstIterator::operator++() noexcep
 InterfaceMaps::ConstIterator InterfaceMaps::ConstIterator::clone() const {
     if (impl == nullptr) return ConstIterator();
     ConstIterator copy(new ConstIteratorImpl(*impl));
-    copy.ids.transform = ids.transform;
-    copy.update();
+    copy.ids = ids;
     return copy;
 }
 
