@@ -5,10 +5,10 @@
 #include "core/CompressMoves.h"
 #include "core/CompressionData.h"
 #include "core/Exception.h"
-#include "platform/Config.h"
 #include "core/Id.h"
 #include "core/StandardLimits.h"
 #include "core/Storage.h"
+#include "platform/Config.h"
 
 #include <cstddef>
 #include <utility>
@@ -59,7 +59,7 @@ public:
         const unsigned int newSize = maxNew + 1;
 
         // The copy is taken before growing, so that running out of memory
-        // leaves the size as it was.
+        // leaves the storage as it was.
         const bool upward = detail::compressMovesUpward(map, maxOld, maxNew);
         std::vector<T> old;
         if (upward) {
@@ -67,7 +67,16 @@ public:
             for (unsigned int i = 1; i <= maxOld; ++i)
                 old.push_back(_data[i]);
         }
-        if (newSize >= _data.capacity()) _data.resize(newSize); // grows only; size set below
+        // Grows only; the size is set below. Blocks added before a failure go again.
+        if (newSize >= _data.capacity()) {
+            const std::size_t blocks = _data.numBlocks();
+            try {
+                _data.resize(newSize);
+            } catch (...) {
+                _data.releaseBlocksFrom(blocks);
+                throw;
+            }
+        }
         for (unsigned int i = 1; i <= maxOld; ++i) {
             const unsigned int target = detail::compressTarget(map, i, maxNew);
             if (target != 0) _data[target] = upward ? old[i - 1] : _data[i];

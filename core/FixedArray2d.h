@@ -1,9 +1,9 @@
 #ifndef VORNCORE_CORE_FIXEDARRAY2D_H
 #define VORNCORE_CORE_FIXEDARRAY2D_H
 
-#include "platform/Config.h"
 #include "core/RaggedArray2d.h"
 #include "core/StandardLimits.h"
+#include "platform/Config.h"
 #include "platform/Exception.h"
 
 #include <algorithm>
@@ -148,7 +148,11 @@ private:
 
     // Releases the blocks that rows past the row count do not need.
     void releaseSurplusBlocks() noexcept {
-        const std::size_t keep = static_cast<std::size_t>(blocksFor(_numRows, _rowsPerBlock));
+        releaseBlocksFrom(static_cast<std::size_t>(blocksFor(_numRows, _rowsPerBlock)));
+    }
+
+    // Releases every block from position keep on.
+    void releaseBlocksFrom(std::size_t keep) noexcept {
         while (_blocks.size() > keep) {
             delete _blocks.back();
             _blocks.pop_back();

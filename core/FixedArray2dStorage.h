@@ -4,10 +4,11 @@
 #include "core/CompressMoves.h"
 #include "core/CompressionData.h"
 #include "core/Exception.h"
-#include "platform/Config.h"
 #include "core/FixedArray2d.h"
 #include "core/Id.h"
+#include "core/StandardLimits.h"
 #include "core/Storage.h"
+#include "platform/Config.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -46,14 +47,17 @@ public:
 
     // Moves rows in place in ascending order; a copy of the old rows is taken
     // only when some row moves to a higher number. Row 0 and rows that no move
-    // reaches keep what they held.
+    // reaches keep what they held. The copy is taken before growing, and the
+    // blocks a failed growth added go again, so running out of memory leaves
+    // the storage as it was.
     void compress(CompressionData& map) override {
         const unsigned int maxOld = map.getMaxUncompressedId().getValue();
         const unsigned int last = _array._numRows == 0 ? 0 : _array._numRows - 1;
         if (maxOld > last) throw Exception("Trying to compress incomplete FixedArray2dStorage");
         const unsigned int maxNew = map.getMaxCompressedId().getValue();
+        // Ids reach at most 0x7ffffffe: anything more could only exhaust memory.
+        if (maxNew >= 0x7fffffffu) throwBadAllocation();
         const std::uint64_t newRows = std::uint64_t(maxNew) + 1;
-        _array.grow(newRows);
 
         const unsigned int width = _array._width;
         std::vector<T> old;
@@ -63,6 +67,13 @@ public:
             for (unsigned int i = 1; i <= maxOld; ++i)
                 std::copy_n(_array.getRowPointer(i), width,
                             old.data() + std::size_t(i - 1) * width);
+        }
+        const std::size_t blocks = _array._blocks.size();
+        try {
+            _array.grow(newRows);
+        } catch (...) {
+            _array.releaseBlocksFrom(blocks);
+            throw;
         }
         for (unsigned int i = 1; i <= maxOld; ++i) {
             const unsigned int target = detail::compressTarget(map, i, maxNew);

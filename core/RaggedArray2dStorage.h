@@ -4,14 +4,16 @@
 #include "core/CompressMoves.h"
 #include "core/CompressionData.h"
 #include "core/Exception.h"
-#include "platform/Config.h"
 #include "core/Id.h"
 #include "core/RaggedArray2d.h"
 #include "core/StandardLimits.h"
 #include "core/Storage.h"
+#include "platform/Config.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -50,48 +52,61 @@ public:
         if (row < _array._rows.size()) _array.resizeRow(row, 0);
     }
 
-    // Moves rows in ascending order, reading from a copy of the old rows only
-    // when some row moves to a higher number, cuts the rows above the map's
-    // largest new id and packs the pool. Row 0 and rows that no move reaches
-    // keep what they held.
+    // Renumbers the rows straight into a new pool, packed in row order with
+    // every capacity equal to its size: the layout a defragment leaves once
+    // the rows have moved. Row 0 and rows that no move reaches keep what they
+    // held, rows above the map's largest new id are cut, and a never-used
+    // row stays never-used unless a non-empty row moves in. Nothing changes
+    // until the new pool and index entries are complete, so running out of
+    // memory leaves the storage as it was, its row count included.
     void compress(CompressionData& map) override {
+        using Entry = typename Array::OffsetAndSize;
         const unsigned int rowCount = _array._rows.size();
         const unsigned int maxOld = map.getMaxUncompressedId().getValue();
         const unsigned int last = rowCount == 0 ? 0 : rowCount - 1;
         if (maxOld > last) throw Exception("Trying to compress incomplete RaggedArray2dStorage");
         const unsigned int maxNew = map.getMaxCompressedId().getValue();
-        const std::uint64_t newRows = std::uint64_t(maxNew) + 1;
-        if (newRows > rowCount) growIndex(newRows);
+        // Ids reach at most 0x7ffffffe: anything more could only exhaust memory.
+        if (maxNew >= 0x7fffffffu) throwBadAllocation();
+        const unsigned int newRows = maxNew + 1;
 
-        const bool upward = detail::compressMovesUpward(map, maxOld, maxNew);
-        std::vector<std::size_t> starts;
-        std::vector<T> old;
-        if (upward) {
-            starts.resize(std::size_t(maxOld) + 2);
-            std::size_t total = 0;
-            for (unsigned int i = 1; i <= maxOld; ++i)
-                total += _array._rows[i].size;
-            old.reserve(total);
-            for (unsigned int i = 1; i <= maxOld; ++i) {
-                starts[i] = old.size();
-                const T* row = _array.getRowPointer(i);
-                old.insert(old.end(), row, row + _array._rows[i].size);
-            }
-            starts[std::size_t(maxOld) + 1] = old.size();
+        // Where each new row comes from, as {source row, size}; NO_ROW for a
+        // row that stays never-used. Later moves onto one row win, as they
+        // would moving in place.
+        std::vector<Entry> plan(newRows, noRow());
+        for (unsigned int r = 0; r < newRows && r < rowCount; ++r) {
+            const Entry& e = _array._rows[r];
+            if (e.offset != Array::NO_ROW) plan[r] = Entry{r, e.size, 0};
         }
-        for (unsigned int i = 1; i <= maxOld; ++i) {
+        for (unsigned int i = Id::firstValid.getValue(); i <= maxOld; ++i) {
             const unsigned int target = detail::compressTarget(map, i, maxNew);
             if (target == 0) continue;
-            const T* source = upward ? old.data() + starts[i] : _array.getRowPointer(i);
-            const unsigned int size = upward ? static_cast<unsigned int>(starts[i + 1] - starts[i])
-                                             : _array._rows[i].size;
-            _array.resizeRow(target, size);
-            T* destination = _array.getRowPointer(target);
-            for (unsigned int k = 0; k < size; ++k)
-                destination[k] = source[k];
+            const std::uint16_t size = _array._rows[i].size;
+            if (size == 0 && plan[target].offset == Array::NO_ROW) continue;
+            plan[target] = Entry{i, size, 0};
         }
-        _array._rows.resize(static_cast<unsigned int>(newRows));
-        _array.defragment();
+
+        std::unique_ptr<typename Array::Pool> pool(new typename Array::Pool);
+        for (Entry& e : plan) {
+            if (e.offset == Array::NO_ROW) continue;
+            const T* from = _array.getRowPointer(e.offset);
+            const std::uint32_t offset = pool->addContiguousBlockToEnd(e.size);
+            if (e.size > 0) std::copy_n(from, e.size, &(*pool)[offset]);
+            e = Entry{offset, e.size, e.size};
+        }
+
+        // The index grows last; the blocks it added go again when it fails.
+        const std::size_t indexBlocks = _array._rows.numBlocks();
+        try {
+            _array._rows.resize(newRows);
+        } catch (...) {
+            _array._rows.releaseBlocksFrom(indexBlocks);
+            throw;
+        }
+        for (unsigned int r = 0; r < newRows; ++r)
+            _array._rows[r] = plan[r];
+        _array._data.swap(pool);
+        _array._holes.clear();
     }
 
     void clear() override { _array.clear(); }

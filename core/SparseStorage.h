@@ -3,15 +3,13 @@
 
 #include "core/CompressionData.h"
 #include "core/Exception.h"
-#include "platform/Config.h"
 #include "core/Id.h"
 #include "core/PoolAllocator.h"
 #include "core/PoolHashTable.h"
-#include "core/StandardLimits.h"
 #include "core/Storage.h"
+#include "platform/Config.h"
 
 #include <utility>
-#include <vector>
 
 namespace VornCore {
 
@@ -34,19 +32,20 @@ public:
         _map.erase(id);
     }
 
-    // Moves every entry to its new id, in iteration order; entries without a
-    // new id are dropped. A sparse storage is never incomplete.
+    // Moves every entry to its new id, in iteration order, into a table of
+    // the same bucket count built aside over the same pools; it takes the
+    // old table's place only when complete, so a failure part-way (memory,
+    // a value's copy) leaves the storage as it was. Entries without a new id
+    // are dropped. A sparse storage is never incomplete.
     void compress(CompressionData& map) override {
-        checkVectorLength<std::pair<Id, T>>(_map.size());
-        std::vector<std::pair<Id, T>> entries;
-        entries.reserve(_map.size());
-        for (const Entry& e : _map)
-            entries.emplace_back(e.first, e.second);
-        _map.clear();
-        for (const auto& e : entries) {
+        if (_map.empty()) return;
+        Map moved(*_map.pools().manager());
+        moved.resize(_map.bucketCount());
+        for (const Entry& e : _map) {
             const Id target = map.getCompressedId(e.first);
-            if (target.isValid()) set(target, e.second);
+            if (target.isValid()) moved.findOrInsert(Entry(target, T(0))) = e.second;
         }
+        _map.exchangeBuckets(moved);
     }
 
     void clear() override { _map.clear(); }

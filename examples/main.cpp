@@ -1,11 +1,20 @@
 // A small host program: it makes ids, keeps per-entity data in a storage,
 // renumbers the data after some entities were dropped, and stores the cells
-// of a small mixed mesh, derives their faces and compacts the mesh.
+// of a small mixed mesh, derives their faces and compacts the mesh, and keeps
+// the mesh in a container that renumbers everything stored for its cells.
+#include <container/IdController.h>
+#include <container/MeshContainer3d.h>
+#include <container/Subset.h>
+#include <container/SubsetData.h>
+#include <container/TypeManager.h>
 #include <core/CompressionData.h>
 #include <core/Exception.h>
 #include <core/Id.h>
+#include <core/StorageGroup.h>
 #include <core/VectorStorage.h>
 #include <geometry/CellMeasureForms.h>
+#include <geometry/CellMeasures.h>
+#include <geometry/FaceMeasures.h>
 #include <geometry/GeometryData.h>
 #include <geometry/Vector.h>
 #include <interface_maps/InterfaceMaps.h>
@@ -293,6 +302,120 @@ void mixedMeshMeasures() {
     }
 }
 
+// The mixed mesh again with two more cells: a polyhedron under the cube (its
+// bottom split into two triangles) and a pyramid in front of the cube known
+// only by its faces, two of them by their edges. Each cell's volume and
+// centroid through the general measure, whatever its storage, and the area
+// vector of each stored face.
+void mixedMeshGeneralMeasures() {
+    std::cout << "Volumes and centroids of any cell, and face area vectors\n";
+    GeometryData geometry;
+    storePoints(geometry);
+    // One more vertex, the apex of a pyramid in front of the cube.
+    geometry.setPoint(Id(18), Vector<3, double>(0.5, -0.5, 0.5));
+    TopologyData topology;
+    storeCells(topology, meshCells().size());
+
+    // Cell 6: the cube's front face (stored facing the cube's outside, so
+    // referenced negated), two triangles by their vertices and two by their
+    // edges.
+    const std::vector<std::vector<int>> faceRows = {{1, 2, 6, 5}, {1, 2, 18}, {5, 1, 18}};
+    for (size_t f = 0; f < faceRows.size(); ++f)
+        for (int v : faceRows[f])
+            topology.appendFtoV(Id(static_cast<int>(f) + 1), Id(v));
+    const int edges[][2] = {{5, 6}, {5, 18}, {6, 18}, {2, 6}, {2, 18}};
+    for (int e = 1; e <= 5; ++e)
+        for (int v : edges[e - 1])
+            topology.appendEtoV(Id(e), Id(v));
+    for (int e : {1, 2, 3})
+        topology.appendFtoE(Id(4), Id(e), true); // 6 5 18
+    for (int e : {4, 3, 5})
+        topology.appendFtoE(Id(5), Id(e), true); // 2 6 18
+    topology.appendCtoF(Id(6), Id(1), false);
+    for (int f = 2; f <= 5; ++f)
+        topology.appendCtoF(Id(6), Id(f), true);
+
+    for (int c = 1; c <= 6; ++c) {
+        const Id cell(c);
+        double volume = 0;
+        Vector<3, double> centroid;
+        cellVolumeCentroid(&geometry, &topology, cell, volume, centroid, 1e-30);
+        const char* shape = topology.existsCtoV(cell) ? shapeName(topology.getCtoV(cell).topology())
+                                                      : "known by its faces";
+        std::cout << "    cell " << c << " (" << shape << "): volume " << volume << ", centroid ("
+                  << centroid.x << " " << centroid.y << " " << centroid.z << ")\n";
+    }
+    for (int f = 1; f <= 5; ++f) {
+        // Adding (0, 0, 0) prints a component computed as -0 as 0.
+        const Vector<3, double> area = faceArea(&geometry, &topology, Id(f)) + Vector<3, double>();
+        std::cout << "    face " << f << (topology.existsFtoV(Id(f)) ? " (vertices)" : " (edges)")
+                  << ": area (" << area.x << " " << area.y << " " << area.z << ")\n";
+    }
+    try {
+        cellVolume(&geometry, &topology, Id(7));
+    } catch (const Exception& e) {
+        std::cout << "  cell 7: " << e.what() << "\n";
+    }
+}
+
+void printVolumes(const char* title, MeshContainer3d& mesh, TypeManager& types) {
+    std::cout << title << "\n";
+    TopologyData* topology = mesh.getTopologyData();
+    for (unsigned int c = 1; c <= topology->sizeCtoV(); ++c) {
+        const Id cell(static_cast<int32_t>(c));
+        std::cout << "    cell " << c << " (" << shapeName(topology->getCtoV(cell).topology())
+                  << ", zone " << types.getCellType(cell) << "): volume "
+                  << cellVolume(mesh.getGeometryData(), topology, cell) << "\n";
+    }
+}
+
+// The mesh's cells in one container: every id drawn from the
+// kind's allocator, the kind's storages grown to it before its data is set,
+// a zone per cell kept in a storage of the cell group, and a numbered set of
+// all cells. Then the prism is dropped and the cells are made dense through
+// that set: the same map renumbers the sets, the topology, the cell group's
+// storages and the allocator.
+void meshInAContainer() {
+    std::cout << "The mesh in a container\n";
+    MeshContainer3d mesh;
+    TypeManager types(&mesh);
+    types.setCellTypeTag("zone", true);
+    for (const Vector<3, double>& point : meshPoints()) {
+        const Id vertex = mesh.getVertexIds()->getNext();
+        mesh.getVertexGroup()->resize(vertex);
+        mesh.getGeometryData()->setPoint(vertex, point);
+    }
+    const Id allCells(1);
+    for (std::size_t c = 0; c < meshCells().size(); ++c) {
+        const Id cell = mesh.getCellIds()->getNext();
+        mesh.getCellGroup()->resize(cell);
+        const MeshCell& row = meshCells()[c];
+        const int n = static_cast<int>(row.vertices.size());
+        mesh.getTopologyData()->setCtoV(cell, row.type, n, row.vertices.data());
+        types.setCellType(cell, 10 * cell.getRaw());
+        mesh.getSubsetData()->getCellSet(allCells, Subset::VECTOR)->add(cell);
+    }
+    printVolumes("  cells (shape, zone): volume", mesh, types);
+
+    // Dropping cell 2: its row emptied, its entries erased, out of every set,
+    // its id released.
+    const Id prism(2);
+    mesh.getTopologyData()->eraseCtoV(prism);
+    mesh.getCellGroup()->erase(prism);
+    mesh.getSubsetData()->removeCell(prism);
+    mesh.getCellIds()->put(prism);
+
+    CompressionData cells;
+    mesh.getSubsetData()->compressCellSets(allCells, cells);
+    mesh.getTopologyData()->compressCells(cells);
+    mesh.getCellGroup()->compress(cells);
+    mesh.getCellIds()->compress(cells);
+    printVolumes("  after dropping cell 2, the cells made dense:", mesh, types);
+    std::cout << "  the next cell id: " << mesh.getCellIds()->peekNext() << "\n";
+    std::cout << "  the dump (points, the twelve relations, the vertex and edge sets):\n";
+    mesh.print();
+}
+
 // The mesh made periodic in x with period 1: each vertex whose point lies
 // one unit in x from another's is that vertex's periodic image, and so is
 // each boundary face whose vertices are the images of another boundary
@@ -431,6 +554,8 @@ int main() {
     mixedMesh();
     facesAndCompaction();
     mixedMeshMeasures();
+    mixedMeshGeneralMeasures();
+    meshInAContainer();
     periodicInterfaceMaps();
     return 0;
 }

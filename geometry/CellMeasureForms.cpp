@@ -1,6 +1,8 @@
 #include "geometry/CellMeasureForms.h"
 
 #include "core/Exception.h"
+#include "geometry/PointLists.h"
+#include "geometry/PolyhedronMeasures.h"
 #include "geometry/VertexPoints.h"
 #include "topology/CellTopology.h"
 
@@ -28,6 +30,15 @@ VertexPoints<N> rowPoints(const GeometryData* geometry, const CellVertices& row,
 template <unsigned int N> VertexPoints<N> idPoints(const GeometryData* geometry, const Id* ids) {
     VORNCORE_ASSERT(geometry != nullptr, "a cell measure needs the mesh's coordinates");
     return VertexPoints<N>(*geometry, ids);
+}
+
+// The face point lists of a polyhedron's row; `notShape` for another code.
+FacePointList polyhedronFaces(GeometryData* geometry, const CellVertices& row,
+                              const char* notShape) {
+    if (row.topology() != POLYHEDRON) throw Exception(notShape);
+    FacePointList faces;
+    polyhedronCoordinates(geometry, row, faces);
+    return faces;
 }
 
 } // namespace
@@ -275,6 +286,45 @@ void hexahedronVolumeCentroid(GeometryData* geometry, const Id& id0, const Id& i
     const VertexPoints<8> p = idPoints<8>(geometry, ids);
     hexahedronVolumeCentroid(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], volume, centroid,
                              minVolume);
+}
+
+double polyhedronVolume(GeometryData* geometry, TopologyData* topology, const Id& cell) {
+    const CellVertices cellVertices = cellRow(topology, cell, "polyhedronVolume: CtoV not defined");
+    return polyhedronVolume(geometry, cellVertices);
+}
+
+double polyhedronVolume(GeometryData* geometry, const CellVertices& cellVertices) {
+    FacePointList faces =
+        polyhedronFaces(geometry, cellVertices, "polyhedronVolume:  not a polyhedron");
+    return cellVolume(faces);
+}
+
+Vector<3, double> polyhedronCentroid(GeometryData* geometry, TopologyData* topology, const Id& cell,
+                                     double minVolume) {
+    const CellVertices cellVertices =
+        cellRow(topology, cell, "polyhedronCentroid: CtoV not defined");
+    return polyhedronCentroid(geometry, cellVertices, minVolume);
+}
+
+Vector<3, double> polyhedronCentroid(GeometryData* geometry, const CellVertices& cellVertices,
+                                     double minVolume) {
+    FacePointList faces =
+        polyhedronFaces(geometry, cellVertices, "polyhedronCentroid:  not a polyhedron");
+    return cellCentroid(faces, minVolume);
+}
+
+void polyhedronVolumeCentroid(GeometryData* geometry, TopologyData* topology, const Id& cell,
+                              double& volume, Vector<3, double>& centroid, double minVolume) {
+    const CellVertices cellVertices =
+        cellRow(topology, cell, "polyhedronVolumeCentroid: CtoV not defined");
+    polyhedronVolumeCentroid(geometry, cellVertices, volume, centroid, minVolume);
+}
+
+void polyhedronVolumeCentroid(GeometryData* geometry, const CellVertices& cellVertices,
+                              double& volume, Vector<3, double>& centroid, double minVolume) {
+    FacePointList faces =
+        polyhedronFaces(geometry, cellVertices, "polyhedronVolumeCentroid:  not a polyhedron");
+    cellVolumeCentroid(faces, volume, centroid, minVolume);
 }
 
 } // namespace VornCore

@@ -12,8 +12,9 @@
 
 namespace VornCore {
 
-// The volume, centroid and volume with centroid of the four fixed shapes,
-// asked for by a cell of a mesh, by a cell's vertex row, or by vertex ids.
+// The volume, centroid and volume with centroid of the four fixed shapes and
+// of polyhedra, asked for by a cell of a mesh, by a cell's vertex row, or (for
+// the fixed shapes) by vertex ids.
 // Each form does one step and hands on, with minVolume and the outputs
 // unchanged, down to the point forms (TetrahedronPyramidMeasures.h,
 // PrismHexahedronMeasures.h): the results are exactly those of the point
@@ -32,7 +33,7 @@ namespace VornCore {
 //   as given, that is invalid or lies beyond the coordinates. Row entries are
 //   read by magnitude; their signs do not matter.
 // - Every check comes before any arithmetic: a throw writes no output.
-//   Nothing is allocated.
+//   Nothing is allocated, except for the polyhedron below.
 // - geometry and topology must not be null.
 
 // Tetrahedron: code TETRAHEDRON, 4 vertices.
@@ -134,6 +135,28 @@ VORNCORE_API void hexahedronVolumeCentroid(GeometryData* geometry, const CellVer
 VORNCORE_API void hexahedronVolumeCentroid(GeometryData* geometry, const Id& id0, const Id& id1,
                                            const Id& id2, const Id& id3, const Id& id4,
                                            const Id& id5, const Id& id6, const Id& id7,
+                                           double& volume, Vector<3, double>& centroid,
+                                           double minVolume);
+
+// Polyhedron: code POLYHEDRON, the coded vertex row (PolyhedronMeasures.h).
+// The CellVertices form turns the row into face point lists with
+// polyhedronCoordinates, whose "polyhedronCoordinates:  invalid polyhedral
+// cell definition" and InvalidIndex pass through, and measures them with the
+// face point list bodies; the lists are its only allocation. The row's
+// length is not compared with a vertex count. There is no vertex-id form.
+VORNCORE_API double polyhedronVolume(GeometryData* geometry, TopologyData* topology,
+                                     const Id& cell);
+VORNCORE_API double polyhedronVolume(GeometryData* geometry, const CellVertices& cellVertices);
+
+VORNCORE_API Vector<3, double> polyhedronCentroid(GeometryData* geometry, TopologyData* topology,
+                                                  const Id& cell, double minVolume);
+VORNCORE_API Vector<3, double>
+polyhedronCentroid(GeometryData* geometry, const CellVertices& cellVertices, double minVolume);
+
+VORNCORE_API void polyhedronVolumeCentroid(GeometryData* geometry, TopologyData* topology,
+                                           const Id& cell, double& volume,
+                                           Vector<3, double>& centroid, double minVolume);
+VORNCORE_API void polyhedronVolumeCentroid(GeometryData* geometry, const CellVertices& cellVertices,
                                            double& volume, Vector<3, double>& centroid,
                                            double minVolume);
 

@@ -10,9 +10,11 @@ namespace VornCore {
 // The volume-weighted centroid of a cell split into tetrahedra, summed in the
 // order the tetrahedra are given: the first sets volume = vol and
 // W = cen * vol, each further one adds vol and cen * vol, with vol and cen
-// the tetrahedron's tetrahedronVolume and tetrahedronCentroid.
+// the tetrahedron's tetrahedronVolume and tetrahedronCentroid. A sum begun
+// empty starts from volume 0 and W = (0, 0, 0) and adds every tetrahedron.
 class VORNCORE_API TetrahedronSum {
 public:
+    TetrahedronSum() noexcept : _volume(0.0), _weighted() {}
     TetrahedronSum(const Vector<3, double>& a, const Vector<3, double>& b,
                    const Vector<3, double>& c, const Vector<3, double>& d) noexcept
         : _volume(tetrahedronVolume(a, b, c, d)),

@@ -6,6 +6,8 @@
 #include "geometry/Vector.h"
 #include "platform/Config.h"
 
+#include <cstddef>
+#include <iterator>
 #include <vector>
 
 namespace VornCore {
@@ -50,15 +52,64 @@ private:
     const Vector<3, double>* _points[N];
 };
 
+namespace detail {
+
+// Vertex ids read as their points, each checked (GeometryData::at) when it is
+// dereferenced: a standard vector built from a range of these is built whole
+// or, on InvalidIndex, not at all.
+class CheckedPointRange {
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = Vector<3, double>;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const Vector<3, double>*;
+    using reference = const Vector<3, double>&;
+
+    CheckedPointRange(const GeometryData& geometry, const Id* vertex) noexcept
+        : _geometry(&geometry), _vertex(vertex) {}
+
+    reference operator*() const { return _geometry->at(*_vertex); }
+    CheckedPointRange& operator++() noexcept {
+        ++_vertex;
+        return *this;
+    }
+    CheckedPointRange operator++(int) noexcept {
+        const CheckedPointRange before = *this;
+        ++_vertex;
+        return before;
+    }
+    bool operator==(const CheckedPointRange& other) const noexcept {
+        return _vertex == other._vertex;
+    }
+    bool operator!=(const CheckedPointRange& other) const noexcept {
+        return _vertex != other._vertex;
+    }
+
+private:
+    const GeometryData* _geometry;
+    const Id* _vertex;
+};
+
+} // namespace detail
+
 // `points` becomes the points of vertices[0] ... vertices[n - 1], in order.
-// On InvalidIndex or std::bad_alloc `points` is left as it was.
+// On InvalidIndex or std::bad_alloc `points` is left as it was. A list
+// without room for n points is replaced by a new one of exactly n, built in
+// one pass; a list with room is reused without allocating once every id
+// passed the check.
 inline void readVertexPoints(const GeometryData& geometry, const Id* vertices, unsigned int n,
                              std::vector<Vector<3, double>>& points) {
+    if (points.capacity() < n) {
+        std::vector<Vector<3, double>> read(detail::CheckedPointRange(geometry, vertices),
+                                            detail::CheckedPointRange(geometry, vertices + n));
+        points.swap(read);
+        return;
+    }
     for (unsigned int k = 0; k < n; ++k)
         static_cast<void>(geometry.at(vertices[k]));
-    points.resize(n); // the only step that may fail after the checks; it changes nothing then
+    points.clear();
     for (unsigned int k = 0; k < n; ++k)
-        points[k] = geometry[vertices[k]];
+        points.push_back(geometry[vertices[k]]);
 }
 
 } // namespace VornCore

@@ -1,6 +1,7 @@
 #include "platform/MemoryPool.h"
 
 #include <new>
+#include <stdexcept>
 
 namespace VornMemory {
 
@@ -9,6 +10,12 @@ namespace {
 // Growth policy of every pool: a first block of 32 chunks, doubling without
 // bound (a request larger than that sizes its own block).
 constexpr uint32_t kInitialNextSize = 32;
+
+uint32_t checkedSize(uint32_t requestedSize) {
+    if (requestedSize == 0)
+        throw std::invalid_argument("MemoryPool::MemoryPool:  requested size must not be 0");
+    return requestedSize;
+}
 
 void releaseBlocks(const MemoryPool& pool) {
     void* block = pool._firstBlock;
@@ -38,7 +45,8 @@ MemoryPoolManager::~MemoryPoolManager() {
 }
 
 MemoryPool::MemoryPool(uint32_t requestedSize, MemoryPoolManager& manager)
-    : _firstFree(nullptr), _firstBlock(nullptr), _firstBlockSize(0), _requestedSize(requestedSize),
-      _nextSize(kInitialNextSize), _doubleNextSize(true), _maxSize(0), _manager(&manager) {}
+    : _firstFree(nullptr), _firstBlock(nullptr), _firstBlockSize(0),
+      _requestedSize(checkedSize(requestedSize)), _nextSize(kInitialNextSize),
+      _doubleNextSize(true), _maxSize(0), _manager(&manager) {}
 
 } // namespace VornMemory

@@ -21,8 +21,9 @@ public:
     MemoryPoolManager(const MemoryPoolManager&) = delete;
     MemoryPoolManager& operator=(const MemoryPoolManager&) = delete;
 
-    // The pool for elements of `size` bytes, created on first request.
-    // Defined by the pool allocator (core/PoolAllocator.cpp).
+    // The pool for elements of `size` bytes, created on first request; a
+    // size the pool refuses (0) leaves the manager as it was. Defined by the
+    // pool allocator (core/PoolAllocator.cpp).
     MemoryPool* getPool(uint32_t size);
 
     std::map<uint32_t, MemoryPool*> _poolsBySize;
@@ -40,6 +41,8 @@ public:
         std::size_t nextBlockSize;
     };
 
+    // A size of 0 has no chunk to carve (every request would divide by it):
+    // refused with std::invalid_argument.
     MemoryPool(uint32_t requestedSize, MemoryPoolManager& manager);
     MemoryPool(const MemoryPool&) = delete;
     MemoryPool& operator=(const MemoryPool&) = delete;

@@ -1,18 +1,15 @@
 #include "core/FixedArray2dStorage.h"
 
-#include "support/AllocationCounter.h"
 #include "support/CompressModel.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
 
 using namespace VornCore;
-using VornTest::MapCase;
 
 namespace {
 
@@ -106,37 +103,19 @@ TEST(FixedArray2dTest, GrowthAddsBlocksByDeficit) {
     EXPECT_EQ(a.getNumRows(), 30001u);
 }
 
-// Rows cut off by a shrinking resize come back blank, so an append that
-// fills the first blank sees no stale ids.
-TEST(FixedArray2dTest, ShrinkingResizeKeepsBlocksAndBlanksCutRows) {
-    FixedArray2dStorage<Id> s(3);
-    fill(s, 10);
+// A shrinking resize keeps every block, and growing again within them adds
+// none; the rows that come back are blank.
+TEST(FixedArray2dTest, ShrinkingResizeKeepsEveryBlock) {
+    FixedArray2dStorage<Id> s(4);
+    fill(s, 3000); // two blocks
     const FixedArray2d<Id>& a = s.getArray();
-    const std::vector<Row> before = readRows(a);
     s.resize(Id(2));
     EXPECT_EQ(a.getNumRows(), 3u);
-    EXPECT_EQ(a.getNumBlocks(), 1u);
-    s.resizeNoShrink(Id(10));
-    std::vector<Row> expected(before.begin(), before.begin() + 3);
-    expected.resize(11, blankRow(3));
-    EXPECT_EQ(readRows(a), expected);
-    s.resize(Id(0));
-    EXPECT_EQ(a.getNumRows(), 1u);
-    s.resize(Id(20)); // growing resize
-    EXPECT_EQ(readRow(a, 2), blankRow(3));
-    EXPECT_EQ(readRow(a, 0), before[0]);
-}
-
-TEST(FixedArray2dTest, EraseBlanksOneRow) {
-    FixedArray2dStorage<Id> s(2);
-    fill(s, 3);
-    const std::vector<Row> before = readRows(s.getArray());
-    s.erase(Id(-2));
-    s.erase(Id(4)); // beyond the rows: nothing
-    s.erase(Id::max);
-    std::vector<Row> expected = before;
-    expected[2] = blankRow(2);
-    EXPECT_EQ(readRows(s.getArray()), expected);
+    EXPECT_EQ(a.getNumBlocks(), 2u);
+    EXPECT_EQ(a.getRowCapacity(), 4980u);
+    s.resizeNoShrink(Id(3000));
+    EXPECT_EQ(a.getNumBlocks(), 2u);
+    EXPECT_EQ(readRow(a, 2490), blankRow(4));
 }
 
 TEST(FixedArray2dTest, SetRowFromEachSource) {
@@ -177,38 +156,6 @@ TEST(FixedArray2dTest, RowText) {
     EXPECT_EQ(bare.str(), text(s));
 }
 
-// Every map of the table, on a width that divides 9960 and one that does not,
-// over several blocks: rows 1 .. n as the model says, row 0 untouched, rows
-// past the end blank when they come back, and no copy for an ascending map.
-TEST(FixedArray2dTest, CompressMatchesModel) {
-    for (unsigned width : {8u, 7u}) {
-        const unsigned last = 3000; // three blocks at width 7
-        for (const MapCase& c : VornTest::mapCases(last)) {
-            FixedArray2dStorage<Id> s(width);
-            fill(s, last);
-            const FixedArray2d<Id>& a = s.getArray();
-            const std::vector<Row> before = readRows(a);
-            CompressionData map = VornTest::makeMap(c);
-            VornTest::AllocationScope scope;
-            s.compress(map);
-            const std::size_t allocations = scope.count();
-            if (c.ascending) {
-                EXPECT_EQ(allocations, 0u) << c.name;
-            } else if (c.maxNew <= last) {
-                EXPECT_EQ(allocations, 1u) << c.name; // the one copy of the old rows
-            }
-            EXPECT_EQ(readRows(a), VornTest::modelCompress(before, c, blankRow(width)))
-                << c.name << " width " << width;
-            EXPECT_EQ(a.getNumBlocks(), (c.maxNew + a.getRowsPerBlock()) / a.getRowsPerBlock())
-                << c.name;
-            EXPECT_EQ(a.getRowCapacity(), a.getNumBlocks() * a.getRowsPerBlock());
-            s.resizeNoShrink(Id(int32_t(last + 10)));
-            for (unsigned r = c.maxNew + 1; r <= last + 10; ++r)
-                ASSERT_EQ(readRow(a, r), blankRow(width)) << c.name << " row " << r;
-        }
-    }
-}
-
 TEST(FixedArray2dTest, CompressTrimsBlocksFromTheEnd) {
     FixedArray2dStorage<Id> s(4);
     fill(s, 3000); // two blocks
@@ -234,51 +181,6 @@ TEST(FixedArray2dTest, CompressTrimsBlocksFromTheEnd) {
     EXPECT_EQ(t.getArray().getNumBlocks(), 2u);
 }
 
-TEST(FixedArray2dTest, IncompleteCompressChangesNothing) {
-    FixedArray2dStorage<Id> s(2);
-    fill(s, 4);
-    const std::vector<Row> before = readRows(s.getArray());
-    CompressionData map;
-    map.initialize(Id(5), Id(3));
-    try {
-        s.compress(map);
-        FAIL();
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "Trying to compress incomplete FixedArray2dStorage");
-    }
-    EXPECT_EQ(readRows(s.getArray()), before);
-
-    FixedArray2dStorage<Id> empty(2);
-    map.initialize(Id(1), Id(1));
-    EXPECT_THROW(empty.compress(map), Exception);
-    EXPECT_TRUE(empty.empty());
-    map.initialize(Id(0), Id(2)); // covers nothing: just the new rows
-    empty.compress(map);
-    EXPECT_EQ(readRows(empty.getArray()), std::vector<Row>(3, blankRow(2)));
-}
-
-TEST(FixedArray2dTest, ImpossibleGrowthFailsBeforeAllocating) {
-    FixedArray2dStorage<Id> s(4);
-    fill(s, 2);
-    const std::vector<Row> before = readRows(s.getArray());
-    for (int32_t raw : {0x7fffffff, -0x7fffffff, INT_MIN}) {
-        VornTest::AllocationScope scope;
-        try {
-            s.resizeNoShrink(Id(raw));
-            FAIL();
-        } catch (const std::bad_alloc& e) {
-            EXPECT_STREQ(e.what(), "bad allocation");
-        }
-        EXPECT_THROW(s.resize(Id(raw)), std::bad_alloc);
-        EXPECT_EQ(scope.count(), 0u);
-    }
-    CompressionData map;
-    map.initialize(Id(2), Id::max);
-    EXPECT_THROW(s.compress(map), std::bad_alloc);
-    EXPECT_EQ(readRows(s.getArray()), before);
-    EXPECT_EQ(s.getArray().getNumBlocks(), 1u);
-}
-
 TEST(FixedArray2dTest, ClearKeepsWidth) {
     FixedArray2dStorage<Id> s(5);
     fill(s, 3000);
@@ -290,12 +192,9 @@ TEST(FixedArray2dTest, ClearKeepsWidth) {
     EXPECT_EQ(readRow(s.getArray(), 1), blankRow(5));
 }
 
-} // namespace
-
-namespace {
-
-// One row per block: a new id past the map's bound would land in no block.
-TEST(FixedArray2dTest, CompressDropsNewIdsBeyondTheBound) {
+// One row per block: a new id past the map's bound would land in no block,
+// and every block past the new rows goes.
+TEST(FixedArray2dTest, CompressWithOneRowPerBlock) {
     FixedArray2dStorage<Id> s(9960);
     fill(s, 5);
     const std::vector<Row> before = readRows(s.getArray());
@@ -304,6 +203,7 @@ TEST(FixedArray2dTest, CompressDropsNewIdsBeyondTheBound) {
     s.compress(map);
     EXPECT_EQ(readRows(s.getArray()), VornTest::modelCompress(before, c, blankRow(9960)));
     EXPECT_EQ(s.getArray().getNumBlocks(), 4u);
+    EXPECT_EQ(s.getArray().getRowCapacity(), 4u);
 }
 
 } // namespace

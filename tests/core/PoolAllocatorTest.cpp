@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <new>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,17 @@ TEST_F(PoolAllocatorTest, ChunkIsLcmOfSizeAndPointer) {
         {1, 8}, {2, 8}, {4, 8}, {6, 24}, {8, 8}, {10, 40}, {12, 24}, {16, 16}, {24, 24}, {28, 56}};
     for (const auto& c : cases)
         EXPECT_EQ(VornCore::PoolDetail::chunkSize(c.first), c.second) << c.first;
+}
+
+// The refused pool is released and never entered; the pools already there stay.
+TEST_F(PoolAllocatorTest, PoolOfSizeZeroIsRefusedAndNotKept) {
+    MemoryPool* eight = manager.getPool(8);
+    EXPECT_THROW(manager.getPool(0), std::invalid_argument);
+    ASSERT_EQ(manager._poolsBySize.size(), 1u);
+    EXPECT_EQ(manager._poolsBySize.begin()->second, eight);
+    EXPECT_EQ(manager.getPool(8), eight);
+    EXPECT_THROW(manager.getPool(0), std::invalid_argument);
+    EXPECT_EQ(manager._poolsBySize.count(0), 0u);
 }
 
 TEST_F(PoolAllocatorTest, FirstRequestTakesOneBlockAndFreesTheRest) {

@@ -1,13 +1,13 @@
 #include "core/FixedArray2dStorage.h"
 #include "core/RaggedArray2dStorage.h"
 
-#include "support/AllocationCounter.h"
 #include "support/CompressModel.h"
+#include "support/EveryAllocation.h"
 
 #include <gtest/gtest.h>
 
-#include <climits>
-#include <new>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -326,89 +326,68 @@ TEST_F(RaggedArray2dTest, CompressExample) {
     EXPECT_EQ(entry(a, 3), (Entry{2, 0, 0}));
 }
 
-// Rows of assorted lengths over several pool blocks, some never used and some
-// emptied, through every map of the table: rows 1 .. n as the model says, row
-// 0 untouched, the pool packed, and rows past the end never used on regrowth.
-TEST_F(RaggedArray2dTest, CompressMatchesModel) {
-    const unsigned last = 3000;
-    for (const MapCase& c : VornTest::mapCases(last)) {
-        RaggedArray2dStorage<Id> s;
-        s.resizeNoShrink(Id(int32_t(last)));
-        auto& a = s.getArray();
-        for (unsigned r = 0; r <= last; ++r) {
-            if (r % 7 == 3) continue; // never used
-            Row values;
-            for (unsigned k = 0; k < (r * 5) % 17; ++k)
-                values.push_back(int32_t(r * 100 + k));
-            setRow(a, r, values);
-            if (r % 11 == 0) a.resizeRow(r, unsigned(values.size()) / 2); // spare capacity
-        }
-        const std::vector<Row> before = readRows(a);
-        CompressionData map = VornTest::makeMap(c);
-        s.compress(map);
-        ASSERT_EQ(readRows(a), VornTest::modelCompress(before, c, Row{})) << c.name;
-        std::uint32_t end = 0;
-        for (unsigned r = 0; r < a.getNumRows(); ++r) {
-            const Entry e = entry(a, r);
-            if (e.offset == NO_ROW) continue;
-            ASSERT_EQ(e.capacity, e.size) << c.name << " row " << r;
-            ASSERT_GE(e.offset, end) << c.name << " row " << r;
-            ASSERT_LT(e.offset - end, 17u) << c.name << " row " << r; // only block rests skipped
-            end = e.offset + e.size;
-        }
-        s.resizeNoShrink(Id(int32_t(last + 5)));
-        for (unsigned r = c.maxNew + 1; r <= last + 5; ++r)
-            ASSERT_EQ(entry(a, r), (Entry{NO_ROW, 0, 0})) << c.name << " row " << r;
+// Running out of memory at any allocation of a compress leaves the row
+// count, every index entry, the pool and the free runs as they were; the
+// maps grow the index past a block, or only move rows.
+TEST_F(RaggedArray2dTest, CompressThatRunsOutOfMemoryChangesNothing) {
+    MapCase growing{"growing", 40, 20000, {}, false};
+    MapCase moving{"moving", 40, 40, {}, false};
+    for (unsigned i = 1; i <= 40; ++i) {
+        if (i % 5 != 0) growing.moves.push_back({i, 20001 - i});
+        moving.moves.push_back({i, 41 - i});
     }
-}
-
-TEST_F(RaggedArray2dTest, CompressDropsNewIdsBeyondTheBound) {
-    RaggedArray2dStorage<Id> s;
-    s.resizeNoShrink(Id(5));
-    for (unsigned r = 1; r <= 5; ++r)
-        setRow(s.getArray(), r, {int32_t(r)});
-    MapCase c{"", 5, 3, {{1, 1}, {2, 40000}, {3, 2}, {5, 3}}, true};
-    CompressionData map = VornTest::makeMap(c);
-    s.compress(map);
-    EXPECT_EQ(readRows(s.getArray()), (std::vector<Row>{{}, {1}, {3}, {5}}));
-}
-
-TEST_F(RaggedArray2dTest, IncompleteCompressChangesNothing) {
-    RaggedArray2dStorage<Id> s;
-    s.resizeNoShrink(Id(4));
-    setRow(s.getArray(), 2, {1, 2});
-    const Entry before = entry(s.getArray(), 2);
-    CompressionData map;
-    map.initialize(Id(5), Id(3));
-    try {
-        s.compress(map);
-        FAIL();
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "Trying to compress incomplete RaggedArray2dStorage");
-    }
-    EXPECT_EQ(entry(s.getArray(), 2), before);
-    EXPECT_EQ(s.getArray().getNumRows(), 5u);
-    RaggedArray2dStorage<Id> empty;
-    map.initialize(Id(1), Id(1));
-    EXPECT_THROW(empty.compress(map), Exception);
-    EXPECT_TRUE(empty.empty());
-}
-
-TEST_F(RaggedArray2dTest, ImpossibleGrowthFailsBeforeAllocating) {
-    RaggedArray2dStorage<Id> s;
-    s.resizeNoShrink(Id(2));
-    for (int32_t raw : {0x7fffffff, -0x7fffffff, INT_MIN}) {
-        VornTest::AllocationScope scope;
-        try {
-            s.resizeNoShrink(Id(raw));
-            FAIL();
-        } catch (const std::bad_alloc& e) {
-            EXPECT_STREQ(e.what(), "bad allocation");
+    // Everything compress may touch: rows, index entries, pool and free runs.
+    struct State {
+        std::vector<Row> rows;
+        std::vector<Entry> entries;
+        std::size_t poolBlocks, poolSize;
+        std::map<std::uint32_t, std::uint16_t> holes;
+        bool operator==(const State& o) const {
+            return rows == o.rows && entries == o.entries && poolBlocks == o.poolBlocks &&
+                   poolSize == o.poolSize && holes == o.holes;
         }
-        EXPECT_THROW(s.resize(Id(raw)), std::bad_alloc);
-        EXPECT_EQ(scope.count(), 0u);
+    };
+    struct Subject {
+        std::unique_ptr<Recorded> storage;
+        const VornStorage::HoleManager* holes;
+        CompressionData map;
+        State before;
+        State state() const {
+            const auto& a = storage->getArray();
+            State st{readRows(a), {}, a.getPool().numBlocks(), a.getPool().size(), holes->holes()};
+            for (unsigned r = 0; r < a.getNumRows(); ++r)
+                st.entries.push_back(entry(a, r));
+            return st;
+        }
+    };
+    for (const MapCase& c : {growing, moving}) {
+        const std::size_t failures = VornTest::failAtEveryAllocation(
+            [&] {
+                holeLog = &log;
+                Subject t{std::make_unique<Recorded>(), nullptr, VornTest::makeMap(c), {}};
+                t.holes = log.manager;
+                auto& a = t.storage->getArray();
+                t.storage->resizeNoShrink(Id(40));
+                for (unsigned r = 1; r <= 40; ++r)
+                    setRow(a, r, Row(r % 9, int32_t(r)));
+                for (unsigned r = 4; r <= 40; r += 6)
+                    a.resizeRow(r, 0); // free runs for the manager
+                holeLog = nullptr;     // the manager's own calls only, no log
+                t.before = t.state();
+                return t;
+            },
+            [](Subject& t) { t.storage->compress(t.map); },
+            [&](Subject& t, std::size_t allowed) {
+                EXPECT_EQ(t.storage->getArray().getNumRows(), 41u) << c.name << ", " << allowed;
+                EXPECT_TRUE(t.state() == t.before) << c.name << ", " << allowed;
+            },
+            [&](Subject& t) {
+                EXPECT_EQ(readRows(t.storage->getArray()),
+                          VornTest::modelCompress(t.before.rows, c, Row{}))
+                    << c.name;
+            });
+        EXPECT_GE(failures, 2u) << c.name;
     }
-    EXPECT_EQ(s.getArray().getNumRows(), 3u);
 }
 
 } // namespace

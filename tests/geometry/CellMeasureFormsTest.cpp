@@ -457,4 +457,38 @@ TEST(VertexPoints, ReadsEveryPointOrLeavesTheListAsItWas) {
     EXPECT_EQ(&g.getPoint(Id(1)), &two[1]);
 }
 
+TEST(VertexPoints, AListWithRoomIsReusedWithoutAllocatingAndOnlyAfterEveryCheck) {
+    GeometryData g;
+    for (int v = 1; v <= 5; ++v)
+        g.setPoint(Id(v), Point(v, 2.0 * v, -v));
+    std::vector<Point> points(6, Point(7, 7, 7));
+    const Point* storage = points.data();
+    const Id good[] = {Id(5), Id(-2)};
+    {
+        VornTest::AllocationScope scope;
+        readVertexPoints(g, good, 2, points);
+        EXPECT_EQ(0u, scope.count());
+    }
+    ASSERT_EQ(2u, points.size());
+    EXPECT_EQ(storage, points.data());
+    EXPECT_EQ(5, points[0].x);
+    EXPECT_EQ(2, points[1].x);
+
+    // A refused id late in the list leaves the earlier points unwritten.
+    const Id bad[] = {Id(1), Id(3), Id(9)};
+    EXPECT_EQ("Invalid Index 9", thrownBy([&] { readVertexPoints(g, bad, 3, points); }).message);
+    ASSERT_EQ(2u, points.size());
+    EXPECT_EQ(5, points[0].x);
+    EXPECT_EQ(2, points[1].x);
+
+    // Without room: a new list of exactly the length, or none at all.
+    std::vector<Point> small = {Point(7, 7, 7)};
+    EXPECT_EQ("Invalid Index 9", thrownBy([&] { readVertexPoints(g, bad, 3, small); }).message);
+    ASSERT_EQ(1u, small.size());
+    EXPECT_EQ(7, small[0].x);
+    readVertexPoints(g, bad, 2, small);
+    EXPECT_EQ(2u, small.capacity());
+    EXPECT_EQ(3, small[1].x);
+}
+
 } // namespace

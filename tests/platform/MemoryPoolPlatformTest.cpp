@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <stdexcept>
 
 using VornMemory::MemoryPool;
 using VornMemory::MemoryPoolManager;
@@ -18,6 +19,18 @@ TEST(MemoryPoolPlatform, NewPoolHasNoMemoryAndAGrowthPolicy) {
     EXPECT_EQ(pool._requestedSize, 12u);
     EXPECT_GT(pool._nextSize, 0u);
     EXPECT_EQ(pool._manager, &manager);
+}
+
+// Every request divides by the element size.
+TEST(MemoryPoolPlatform, SizeZeroIsRefused) {
+    MemoryPoolManager manager;
+    try {
+        MemoryPool pool(0, manager);
+        FAIL();
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "MemoryPool::MemoryPool:  requested size must not be 0");
+    }
+    EXPECT_TRUE(manager._poolsBySize.empty());
 }
 
 // The manager walks the block list through the trailers and releases every

@@ -4,6 +4,7 @@
 #include "core/CompressionData.h"
 #include "core/Id.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -18,13 +19,17 @@ struct MapCase {
     unsigned maxNew;
     std::vector<std::pair<unsigned, unsigned>> moves; // old -> new
     bool ascending;                                   // no entry moves upwards
+    bool negative = false;                            // both bounds and every new id given negated
 };
 
 inline VornCore::CompressionData makeMap(const MapCase& c) {
+    const auto id = [&c](unsigned magnitude) {
+        return VornCore::Id(c.negative ? -int32_t(magnitude) : int32_t(magnitude));
+    };
     VornCore::CompressionData map;
-    map.initialize(VornCore::Id(int32_t(c.maxOld)), VornCore::Id(int32_t(c.maxNew)));
+    map.initialize(id(c.maxOld), id(c.maxNew));
     for (auto [from, to] : c.moves)
-        map.setCompressedId(VornCore::Id(int32_t(from)), VornCore::Id(int32_t(to)));
+        map.setCompressedId(VornCore::Id(int32_t(from)), id(to));
     return map;
 }
 
@@ -72,6 +77,35 @@ std::vector<X> modelCompress(const std::vector<X>& old, const MapCase& c, const 
         result[k] = old[k];
     for (auto [from, to] : c.moves)
         if (to != from && to <= c.maxNew) result[to] = old[from];
+    return result;
+}
+
+// What a compress into a new vector leaves in entries 0 .. maxNew: moved
+// entries carry their old value, every other entry holds `fresh`.
+template <class X>
+std::vector<X> modelCompressIntoNew(const std::vector<X>& old, const MapCase& c, const X& fresh) {
+    std::vector<X> result(c.maxNew + 1, fresh);
+    for (auto [from, to] : c.moves)
+        if (to != 0 && to <= c.maxNew) result[to] = old[from];
+    return result;
+}
+
+// What a sparse compress leaves of entries (raw id, value): each entry whose
+// magnitude moves, under its new id (the map's bound does not apply); every
+// other entry is gone. Sorted by magnitude.
+template <class X>
+std::vector<std::pair<int32_t, X>>
+modelSparseCompress(const std::vector<std::pair<int32_t, X>>& old, const MapCase& c) {
+    std::vector<std::pair<int32_t, X>> result;
+    for (const auto& [raw, value] : old) {
+        const unsigned magnitude = VornCore::Id(raw).getValue();
+        for (auto [from, to] : c.moves)
+            if (from == magnitude && to != 0)
+                result.emplace_back(c.negative ? -int32_t(to) : int32_t(to), value);
+    }
+    std::sort(result.begin(), result.end(), [](const auto& a, const auto& b) {
+        return VornCore::Id(a.first).getValue() < VornCore::Id(b.first).getValue();
+    });
     return result;
 }
 
