@@ -6,11 +6,14 @@
 #include "InterfaceMapsTestHelpers.h"
 #include "support/AllocationCounter.h"
 #include "support/ChainedTableModel.h"
+#include "support/EveryAllocation.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -20,6 +23,7 @@ namespace {
 
 using MapTest::CapturedOutput;
 using MapTest::entriesOf;
+using MapTest::Impl;
 using MapTest::implOf;
 using MapTest::messageOf;
 using MapTest::Pair;
@@ -475,6 +479,50 @@ TEST(InterfaceMapsFile, AShortFileCannotDemandALargeTable) {
     readText(exact, faceSection(97, shortest97).text);
     EXPECT_EQ(implOf(exact)->face.entries().bucketCount(), 389u);
     EXPECT_EQ(exact.numFaces(), 97u);
+}
+
+// Whatever a read keeps is whole: each duplicate entry with its reverse
+// entry, each record with the inverse of its matrix.
+void expectWhole(const InterfaceMaps& maps) {
+    const Impl* impl = implOf(maps);
+    if (impl == nullptr) return;
+    for (const DupToOrigMap* map : {&impl->face, &impl->edge, &impl->vertex}) {
+        std::vector<Pair> duplicates, reverses;
+        for (const MapTest::EntryRow& e : entriesOf(*map)) {
+            const Pair p = std::get<3>(e) ? Pair(std::get<1>(e), std::get<0>(e), -std::get<2>(e))
+                                          : Pair(std::get<0>(e), std::get<1>(e), std::get<2>(e));
+            (std::get<3>(e) ? reverses : duplicates).push_back(p);
+        }
+        EXPECT_EQ(sorted(duplicates), sorted(reverses)) << map->kindName();
+    }
+    const TransformTable& table = impl->transforms;
+    for (uint32_t i = 0; i < table.size(); ++i)
+        EXPECT_TRUE(table.records()[i].inverse.isEqual(table.records()[i].matrix.inverse(), 0));
+    for (const auto& note : table.compositePairs())
+        EXPECT_LT(uint32_t(std::abs(note.first)), table.size());
+}
+
+TEST(InterfaceMapsFile, AReadThatRunsOutOfMemoryKeepsOnlyWholeRecords) {
+    TempFile file;
+    file.write(kExample.substr(0, kExample.find("2 face")) +
+               "3 face\n17 5 1\n23 9 0\n30 31 -2\n2 edge\n4 3 0\n6 3 0\n"
+               "2 vertex\n102 40 -2\n103 40 1\n");
+    const MapTest::AllPairs expected = [&] {
+        InterfaceMaps maps;
+        maps.readFromFile(file.path());
+        return sortedPairsOf(maps);
+    }();
+    const std::size_t allocations = VornTest::failAtEveryAllocation(
+        [] { return std::make_unique<InterfaceMaps>(); },
+        [&](std::unique_ptr<InterfaceMaps>& maps) { maps->readFromFile(file.path()); },
+        [](std::unique_ptr<InterfaceMaps>& maps, std::size_t allowed) {
+            SCOPED_TRACE(allowed);
+            expectWhole(*maps);
+        },
+        [&](std::unique_ptr<InterfaceMaps>& maps) {
+            EXPECT_TRUE(sortedPairsOf(*maps) == expected);
+        });
+    EXPECT_GT(allocations, 10u);
 }
 
 TEST(InterfaceMapsFile, ReadingAddsToWhatTheObjectHolds) {
