@@ -84,17 +84,16 @@ public:
     // The stream's precision is restored afterwards.
     void writeToFile(std::ostream& out) const;
     // Appends the records of a transform section: a plain record through add,
-    // a composite through composite on its operands translated, so that file
-    // record i becomes the index its add or composite gave (an existing one,
-    // or 0). fileIndices, when given, receives that translation, [0] = 0, and
-    // is left empty for a file without a transform section: then the stream
-    // is rewound, "Reset " goes to standard output and the table is
-    // unchanged. transformsRead tells whether the section announced records.
-    // Fails with "readFromFile read error: expected transform, but found "
-    // and the word, "readFromFile: unknown transformation type",
-    // "readFromFile: read error", "InterfaceMaps: Transformation with the
-    // index is not found" for an operand that is no earlier record, and as
-    // add and composite do. Records read before a failure stay.
+    // a composite through composite on its operands translated (an identity
+    // operand gives the other one), so that file record i becomes the index
+    // its add or composite gave (an existing one, or 0). fileIndices, when given, receives that
+    // translation, [0] = 0, and is left empty for a file without a transform section: then the
+    // stream is rewound, "Reset " goes to standard output and the table is unchanged.
+    // transformsRead tells whether the section announced records. Fails with "readFromFile read
+    // error: expected transform, but found " and the word, "readFromFile: unknown transformation
+    // type", "readFromFile: read error", "InterfaceMaps: Transformation with the index is not
+    // found" for an operand that is no earlier record, and as add and composite do. Records read
+    // before a failure stay.
     void readFromFile(std::istream& in, bool& transformsRead,
                       std::vector<int32_t>* fileIndices = nullptr);
 
