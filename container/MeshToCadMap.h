@@ -95,7 +95,9 @@ public:
     bool hasCad() const noexcept;
 
 private:
-    MeshContainer3d* _container;
+    // The container whose groups own the three storages; kept for the
+    // container's lifetime, read by nothing after construction.
+    [[maybe_unused]] MeshContainer3d* _container;
     VertexLinks* _vertexToCadMap;
     EdgeLinks* _edgeToCadMap;
     FaceLinks* _faceToCadMap;

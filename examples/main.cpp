@@ -19,6 +19,8 @@
 #include <geometry/PointDistances.h>
 #include <geometry/TriangleMeasures.h>
 #include <geometry/Vector.h>
+#include <interface_maps/InterfaceMaps.h>
+#include <interface_maps/TransformationMatrix.h>
 #include <topology/CellFacesFromCellVertices.h>
 #include <topology/CellTopology.h>
 #include <topology/CellVertices.h>
@@ -30,8 +32,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <map>
+#include <string>
 #include <vector>
 
 using namespace VornCore;
@@ -474,6 +479,103 @@ void triangularFaceMeasures() {
     }
 }
 
+// The mesh made periodic in x with period 1: each vertex whose point lies
+// one unit in x from another's is that vertex's periodic image, and so is
+// each boundary face whose vertices are the images of another boundary
+// face's. The pairs go to an interface map file, which is read back.
+void periodicInterfaceMaps() {
+    std::cout << "Periodic interface maps of the mesh under a shift by 1 in x\n";
+    InterfaceMaps maps;
+    TransformationMatrix shift = TransformationMatrix::identity();
+    shift(0, 3) = 1;
+    const int32_t t = maps.addTransform(shift);
+
+    // Vertex w is the image of v when its point is v's shifted; the map keeps
+    // each group as a star around its smallest vertex, images of images
+    // under composites of the shift.
+    const std::vector<Vector<3, double>>& points = meshPoints();
+    std::map<int, int> imageOf;
+    for (std::size_t v = 0; v < points.size(); ++v) {
+        const Vector<3, double> image = maps.applyTransform(t, points[v]);
+        for (std::size_t w = 0; w < points.size(); ++w) {
+            const Vector<3, double> d = points[w] - image;
+            if (d.x * d.x + d.y * d.y + d.z * d.z > 1e-20) continue;
+            const Id dup(static_cast<int32_t>(w + 1)), orig(static_cast<int32_t>(v + 1));
+            imageOf[static_cast<int>(v + 1)] = static_cast<int>(w + 1);
+            std::cout << "  vertex " << dup << " is the image of vertex " << orig
+                      << (maps.addDuplicateVertex(dup, orig, t) == 2 ? " (groups merged)" : "")
+                      << "\n";
+        }
+    }
+    std::cout << "  each vertex group from its original, each duplicate with its transform "
+                 "index and the shift in x that it applies to the original:\n";
+    for (InterfaceMaps::ConstIterator it = maps.beginOriginalVertex(); it != maps.endVertex();
+         ++it) {
+        std::vector<Id> group;
+        maps.getEquivalentVertices(it->orig, group);
+        const Vector<3, double>& origin = points[it->orig.getValue() - 1];
+        std::cout << "    " << it->orig << ":";
+        for (const Id& member : group) {
+            const int32_t index = maps.getOriginalVertexTransform(member);
+            std::cout << " " << member << " (" << index << ": "
+                      << maps.applyTransform(index, origin).x - origin.x << ")";
+        }
+        std::cout << "\n";
+    }
+
+    // The boundary faces, each known by its sorted vertices and seen by one
+    // cell; a face whose vertices all have images pairs with the face they
+    // make, when that is a boundary face too.
+    std::map<std::vector<int>, int> cellsOfFace;
+    std::vector<std::vector<int>> faces;
+    for (const MeshCell& cell : meshCells()) {
+        std::vector<Id> row(cell.vertices.begin(), cell.vertices.end());
+        const CellFacesFromCellVertices cellFaces(
+            CellVertices(static_cast<unsigned int>(row.size()), row.data(), cell.type));
+        for (int k = 0; k < cellFaces.getNumFaces(); ++k) {
+            FaceVertices face;
+            cellFaces.getFaceVertices(static_cast<unsigned int>(k), face);
+            std::vector<int> key;
+            for (const Id& v : face)
+                key.push_back(v.getRaw());
+            std::sort(key.begin(), key.end());
+            if (cellsOfFace[key]++ == 0) faces.push_back(key);
+        }
+    }
+    std::map<std::vector<int>, int> boundary;
+    for (std::size_t f = 0; f < faces.size(); ++f)
+        if (cellsOfFace[faces[f]] == 1) boundary[faces[f]] = static_cast<int>(f + 1);
+    for (const auto& face : boundary) {
+        std::vector<int> image;
+        for (int v : face.first)
+            if (imageOf.count(v)) image.push_back(imageOf[v]);
+        std::sort(image.begin(), image.end());
+        const auto paired = boundary.find(image);
+        if (image.size() != face.first.size() || paired == boundary.end()) continue;
+        maps.addDuplicateFace(Id(paired->second), Id(face.second), t);
+        std::cout << "  face " << paired->second << " is the image of face " << face.second << "\n";
+    }
+    std::cout << "  " << maps.numVertices() << " vertex pairs, " << maps.numFaces()
+              << " face pairs, " << maps.numTransforms() << " transforms (the shift and "
+              << "its composites)\n";
+
+    const std::string file =
+        (std::filesystem::temp_directory_path() / "vorncore-example-interface-maps.txt").string();
+    try {
+        maps.writeToFile(file);
+        InterfaceMaps read;
+        read.readFromFile(file);
+        std::cout << "  read back from the file: " << read.numVertices() << " vertex pairs, "
+                  << read.numFaces() << " face pairs, " << read.numTransforms()
+                  << " transforms; vertex 11 is the image of vertex "
+                  << read.getOriginalVertex(Id(11), false) << " under transform "
+                  << read.getOriginalVertexTransform(Id(11)) << "\n";
+    } catch (const Vorn::Exception& e) {
+        std::cout << "  the interface map file: " << e.what() << "\n";
+    }
+    std::remove(file.c_str());
+}
+
 } // namespace
 
 int main() {
@@ -517,6 +619,7 @@ int main() {
     mixedMeshMeasures();
     mixedMeshGeneralMeasures();
     triangularFaceMeasures();
+    periodicInterfaceMaps();
     meshInAContainer();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <utility>
 
 namespace VornCore {
 
@@ -275,6 +276,14 @@ void DupToOrigMap::assign(const DupToOrigMap& rhs) {
     _bidirectional = rhs._bidirectional;
     _oneToOne = rhs._oneToOne;
     _hasPeriodic = rhs._hasPeriodic;
+}
+
+void DupToOrigMap::swapContents(DupToOrigMap& other) noexcept {
+    VORNCORE_ASSERT(other._dim == _dim, "contents move only between maps of one kind");
+    _entries.exchangeBuckets(other._entries);
+    std::swap(_bidirectional, other._bidirectional);
+    std::swap(_oneToOne, other._oneToOne);
+    std::swap(_hasPeriodic, other._hasPeriodic);
 }
 
 // ---------------------------------------------------------------------------

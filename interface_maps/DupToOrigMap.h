@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <utility>
 #include <vector>
 
@@ -77,6 +78,11 @@ private:
 // duplicate-to-original order. Every failed call leaves the map usable: checks
 // come before changes, a resolution always ends with its queue empty, and a
 // failed merge takes its new pair out again.
+//
+// The map section of the interface map file: "N kind", then one line "dup
+// orig t" per duplicate entry in table order, N being the number of those
+// lines (the dump form: every entry, "N kind dump"). Numbers are written in
+// decimal whatever the stream's flags.
 class VORNCORE_API DupToOrigMap {
 public:
     struct Entry {
@@ -136,6 +142,9 @@ public:
     // A copy of rhs's entries (in its order) and flags; the kind, table,
     // pools and resolution state stay. Built aside: a failure changes nothing.
     void assign(const DupToOrigMap& rhs);
+    // Exchanges entries and flags with a map of the same kind on the same
+    // pools; kinds, tables and resolution states stay. Constant time.
+    void swapContents(DupToOrigMap& other) noexcept;
     [[noreturn]] void throwError(const char* function, const char* message, int32_t line) const;
     // `entry` is the end when no entry is shown, `reason` may be null.
     [[noreturn]] void throwInsertConflict(const char* function, uint32_t dup, uint32_t orig,
@@ -194,6 +203,23 @@ public:
     void makeUnidirectional() noexcept;
     // A failure leaves the map as it was.
     void setBidirectional(bool flag);
+
+    // File.
+
+    // The map section, or its dump form with every entry (a reverse one as
+    // key, value and its own transform).
+    void writeToFile(std::ostream& out, bool dump) const;
+    // Reads a map section, storing every record through insert (no rules of
+    // the checked insertion). A record is dup, orig (1 <= id < 0x7fffffff,
+    // dup != orig) and t: with transformIndices, the translation of the
+    // file's transform records ([0] = 0), |t| must name one and t becomes its
+    // index, sign kept; without, t is a table index of magnitude 127 at most.
+    // The table is grown beforehand for the records that the rest of the
+    // stream can hold, at most the header's count. Fails through throwError
+    // with "readFromFile": "read error: expected <kind>, but found <word>"
+    // for the header, "read error" with the record's number for a record;
+    // the records before it stay.
+    void readFromFile(std::istream& in, const std::vector<int32_t>* transformIndices = nullptr);
 
     // State.
 

@@ -5,6 +5,7 @@
 #include "platform/Config.h"
 
 #include <cstdint>
+#include <iosfwd>
 #include <map>
 #include <utility>
 #include <vector>
@@ -25,6 +26,10 @@ namespace VornCore {
 // Errors are Vorn::Exception with the messages "InterfaceMaps: Too many
 // transforms", "Request made for the identity transformation" and
 // "InterfaceMaps: Transformation with the index is not found".
+//
+// The transform section of the interface map file: "T transform", then
+// records 1 to T, each "plain" with rows 0 to 2 of its matrix (16 digits,
+// every number followed by a blank) or "composite" with its noted pair.
 class VORNCORE_API TransformTable {
 public:
     struct VORNCORE_API Record {
@@ -72,6 +77,25 @@ public:
 
     // No records at all (the identity included) and no composites.
     void clear() noexcept;
+    // Puts the identity record back into an empty table.
+    void ensureIdentity();
+
+    // The transform section; "0 transform" for a table without transforms.
+    // The stream's precision is restored afterwards.
+    void writeToFile(std::ostream& out) const;
+    // Appends the records of a transform section: a plain record through add,
+    // a composite through composite on its operands translated (an identity
+    // operand gives the other one), so that file record i becomes the index
+    // its add or composite gave (an existing one, or 0). fileIndices, when given, receives that
+    // translation, [0] = 0, and is left empty for a file without a transform section: then the
+    // stream is rewound, "Reset " goes to standard output and the table is unchanged.
+    // transformsRead tells whether the section announced records. Fails with "readFromFile read
+    // error: expected transform, but found " and the word, "readFromFile: unknown transformation
+    // type", "readFromFile: read error", "InterfaceMaps: Transformation with the index is not
+    // found" for an operand that is no earlier record, and as add and composite do. Records read
+    // before a failure stay.
+    void readFromFile(std::istream& in, bool& transformsRead,
+                      std::vector<int32_t>* fileIndices = nullptr);
 
     uint32_t size() const noexcept { return static_cast<uint32_t>(_records.size()); }
     const std::vector<Record>& records() const noexcept { return _records; }
@@ -79,7 +103,6 @@ public:
     const std::map<int32_t, IndexPair>& compositePairs() const noexcept { return _compositePairs; }
 
 private:
-    void ensureIdentity();
     // at(index), or the identity for 0.
     TransformationMatrix matrixOf(int32_t index) const;
     // The plain factors of a then b, nested composites opened level by level;
