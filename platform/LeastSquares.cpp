@@ -105,7 +105,7 @@ void writeSolution(double* solution, const double (&x)[kColumns]) noexcept {
 
 bool solveUsingSVDCMP(double* matrix, double* rightSide, int rowCount, double tolerance,
                       double* solution) noexcept {
-    if (rowCount <= 0) return false;
+    if (rowCount <= 0 || std::isnan(tolerance)) return false;
     const std::size_t rows = static_cast<std::size_t>(rowCount);
     const std::size_t entries = rows * kColumns;
     if (!allFinite(matrix, entries) || !allFinite(rightSide, rows)) return false;

@@ -26,8 +26,9 @@ VORNCORE_API void luinv(double* a, double* ainv, int n) noexcept;
 // (0, 0, 0).
 //
 // - Returns true when the solution was written; false, writing nothing, when
-//   rows <= 0, an entry of A or b is not finite, the solution would not be
-//   finite, or the decomposition did not converge within its sweep cap.
+//   rows <= 0, the tolerance is NaN, an entry of A or b is not finite, the
+//   solution would not be finite, or the decomposition did not converge
+//   within its sweep cap.
 // - b is not changed; A serves as work space and is left overwritten, also
 //   when false is returned.
 // - One-sided Jacobi rotations of A's three columns in place, after scaling A

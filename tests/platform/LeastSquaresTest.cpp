@@ -113,6 +113,7 @@ TEST(LeastSquares, RefusedSystemsWriteNothingAndKeepTheRightSide) {
         const char* name;
         System system;
         int rows;
+        double tolerance = 1e-6;
     };
     const std::vector<Refused> cases = {
         {"no rows", {{}, {}}, 0},
@@ -123,13 +124,15 @@ TEST(LeastSquares, RefusedSystemsWriteNothingAndKeepTheRightSide) {
         {"NaN in the right side", {{1, 0, 0, 0, 1, 0}, {1, kNan}}, 2},
         {"infinity in the right side", {{1, 0, 0, 0, 1, 0}, {kInf, 1}}, 2},
         {"a solution beyond the range", {{1e-300, 0, 0}, {1e300}}, 1},
+        {"a NaN tolerance", {{1, 0, 0}, {1}}, 1, kNan},
     };
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<double> a = c.system.a;
         std::vector<double> b = c.system.b;
         Vec3 x = {kUnwritten, kUnwritten, kUnwritten};
-        EXPECT_FALSE(VornLinAlg::solveUsingSVDCMP(a.data(), b.data(), c.rows, 1e-6, x.data()));
+        EXPECT_FALSE(
+            VornLinAlg::solveUsingSVDCMP(a.data(), b.data(), c.rows, c.tolerance, x.data()));
         EXPECT_TRUE(untouched(x));
         for (std::size_t i = 0; i < b.size(); ++i)
             EXPECT_TRUE(b[i] == c.system.b[i] || (std::isnan(b[i]) && std::isnan(c.system.b[i])));
