@@ -29,11 +29,12 @@ VORNCORE_API void luinv(double* a, double* ainv, int n) noexcept;
 //   rows <= 0, the tolerance is NaN, an entry of A or b is not finite, the
 //   solution would not be finite, or the decomposition did not converge
 //   within its sweep cap.
-// - b is not changed; A serves as work space and is left overwritten, also
-//   when false is returned.
+// - b is not changed; A serves as work space, its contents afterwards
+//   unspecified (also after false).
 // - One-sided Jacobi rotations of A's three columns in place, after scaling A
-//   and b by powers of two (exact) so that no square overflows or underflows;
-//   nothing is allocated. Never throws.
+//   and b by powers of two (exact) so that their largest entries lie in
+//   [0.5, 1): systems near either end of the range solve as well as any
+//   other. Nothing is allocated. Never throws.
 VORNCORE_API bool solveUsingSVDCMP(double* matrix, double* rightSide, int rows, double tolerance,
                                    double* solution) noexcept;
 
