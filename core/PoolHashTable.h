@@ -1,8 +1,8 @@
 #ifndef VORNCORE_CORE_POOLHASHTABLE_H
 #define VORNCORE_CORE_POOLHASHTABLE_H
 
-#include "platform/Config.h"
 #include "core/PoolAllocator.h"
+#include "platform/Config.h"
 #include "platform/MemoryPool.h"
 
 #include <algorithm>
@@ -94,26 +94,31 @@ public:
         using reference = typename std::conditional<Const, const Value&, Value&>::type;
         using pointer = typename std::conditional<Const, const Value*, Value*>::type;
 
-        Iterator() noexcept : _node(nullptr), _table(nullptr) {}
+        Iterator() noexcept : _node(nullptr), _table(nullptr), _bucket(0), _bucketCount(0) {}
         template <bool C = Const, class = typename std::enable_if<C>::type>
         Iterator(const Iterator<false>& other) noexcept
-            : _node(other._node), _table(other._table) {}
+            : _node(other._node), _table(other._table), _bucket(other._bucket),
+              _bucketCount(other._bucketCount) {}
 
-        reference operator*() const noexcept { return _node->value(); }
-        pointer operator->() const noexcept { return &_node->value(); }
+        // Unchecked: not for end.
+        reference operator*() const noexcept {
+            VORNCORE_ASSERT(_node != nullptr, "an end iterator has no value");
+            return _node->value();
+        }
+        pointer operator->() const noexcept {
+            VORNCORE_ASSERT(_node != nullptr, "an end iterator has no value");
+            return &_node->value();
+        }
 
+        // Unchecked: not for end. The next node of the chain, else the head
+        // of the next non-empty bucket above this node's.
         Iterator& operator++() noexcept {
-            const Node* old = _node;
-            _node = old->next;
-            if (_node == nullptr) {
-                const std::size_t count = _table->_buckets.size();
-                std::size_t b = _table->bucketOf(old) + 1;
-                for (; b < count && !_node; ++b)
-                    _node = _table->_buckets[b];
-                // Heads lie anywhere in memory: fetch one a little ahead.
-                if (b + 8 < count && _table->_buckets[b + 8])
-                    VornPlatform::prefetch(_table->_buckets[b + 8]);
-            }
+            VORNCORE_ASSERT(_node != nullptr, "an end iterator cannot advance");
+            Node* const next = _node->next;
+            if (next != nullptr)
+                _node = next;
+            else
+                *this = _table->template walkFrom<Const>(_table->bucketOf(*this) + 1);
             return *this;
         }
         Iterator operator++(int) noexcept {
@@ -132,10 +137,16 @@ public:
     private:
         friend class PoolHashTable;
         friend class Iterator<!Const>;
-        Iterator(Node* node, const PoolHashTable* table) noexcept : _node(node), _table(table) {}
+        Iterator(Node* node, std::size_t bucket, const PoolHashTable* table) noexcept
+            : _node(node), _table(table), _bucket(static_cast<uint32_t>(bucket)),
+              _bucketCount(table->bucketCount()) {}
 
         Node* _node;
         const PoolHashTable* _table;
+        // The bucket of _node while the table has _bucketCount buckets: the
+        // walk needs no hash of its own until a growth changes the count.
+        uint32_t _bucket;
+        uint32_t _bucketCount;
     };
     using iterator = Iterator<false>;
     using const_iterator = Iterator<true>;
@@ -206,15 +217,13 @@ public:
     size_type bucketCount() const noexcept { return static_cast<size_type>(_buckets.size()); }
     const PoolManagerHandle& pools() const noexcept { return _pools; }
 
-    iterator begin() noexcept { return iterator(firstNode(), this); }
-    const_iterator begin() const noexcept { return const_iterator(firstNode(), this); }
-    iterator end() noexcept { return iterator(nullptr, this); }
-    const_iterator end() const noexcept { return const_iterator(nullptr, this); }
+    iterator begin() noexcept { return walkFrom<false>(0); }
+    const_iterator begin() const noexcept { return walkFrom<true>(0); }
+    iterator end() noexcept { return iterator(nullptr, 0, this); }
+    const_iterator end() const noexcept { return const_iterator(nullptr, 0, this); }
 
-    iterator find(const Key& key) noexcept { return iterator(findNode(key), this); }
-    const_iterator find(const Key& key) const noexcept {
-        return const_iterator(findNode(key), this);
-    }
+    iterator find(const Key& key) noexcept { return findFrom<false>(key); }
+    const_iterator find(const Key& key) const noexcept { return findFrom<true>(key); }
 
     // The nodes equal to `key`: adjacent in their chain, from the first one.
     std::pair<iterator, iterator> equalRange(const Key& key) noexcept {
@@ -241,19 +250,33 @@ public:
         Buckets fresh(_buckets.get_allocator());
         fresh.reserve(count);
         fresh.assign(count, nullptr);
-        // Old heads lie anywhere in memory: fetch them, and the new buckets
-        // they go to, a little ahead of the relinking.
-        constexpr std::size_t kAhead = 8;
+        // Nodes lie anywhere in memory. Three stages ahead of the relinking
+        // of bucket b: the head of bucket b + 3 * kAhead is fetched; at
+        // b + 2 * kAhead, with that head at hand, its new bucket and its
+        // successor are; at b + kAhead, the successor's new bucket. The old
+        // array is only read: it goes back to its pool once every chain is
+        // relinked.
+        constexpr std::size_t kAhead = 16;
+        Node* const* const buckets = _buckets.data();
         for (std::size_t b = 0; b < old; ++b) {
-            if (b + 2 * kAhead < old && _buckets[b + 2 * kAhead])
-                VornPlatform::prefetch(_buckets[b + 2 * kAhead]);
-            if (b + kAhead < old && _buckets[b + kAhead])
-                VornPlatform::prefetch<true>(&fresh[bucketOf(_buckets[b + kAhead], count)]);
-            while (Node* node = _buckets[b]) {
+            if (b + 3 * kAhead < old) VornPlatform::prefetch(buckets[b + 3 * kAhead]);
+            if (b + 2 * kAhead < old) {
+                if (const Node* head = buckets[b + 2 * kAhead]) {
+                    VornPlatform::prefetch<true>(&fresh[bucketOf(head, count)]);
+                    VornPlatform::prefetch(head->next);
+                }
+            }
+            if (b + kAhead < old) {
+                const Node* head = buckets[b + kAhead];
+                if (const Node* second = head ? head->next : nullptr)
+                    VornPlatform::prefetch<true>(&fresh[bucketOf(second, count)]);
+            }
+            for (Node* node = buckets[b]; node;) {
+                Node* const next = node->next;
                 Node*& head = fresh[bucketOf(node, count)];
-                _buckets[b] = node->next;
                 node->next = head;
                 head = node;
+                node = next;
             }
         }
         _buckets.swap(fresh);
@@ -268,14 +291,15 @@ public:
     std::pair<iterator, bool> insertUniqueNoResize(const Value& value) {
         static_assert(!MultiKey, "the multi-key table inserts with insertEqual");
         const Key& key = _getKey(value);
-        Node*& head = _buckets[bucketOf(key, _buckets.size())];
+        const std::size_t b = bucketOf(key, _buckets.size());
+        Node*& head = _buckets[b];
         for (Node* node = head; node; node = node->next)
-            if (_equals(_getKey(node->value()), key)) return {iterator(node, this), false};
+            if (_equals(_getKey(node->value()), key)) return {iterator(node, b, this), false};
         Node* node = newNode(value);
         node->next = head;
         head = node;
         ++_numElements;
-        return {iterator(node, this), true};
+        return {iterator(node, b, this), true};
     }
 
     // Grows once for the whole range, then inserts in range order.
@@ -295,21 +319,22 @@ public:
     iterator insertEqualNoResize(const Value& value) {
         static_assert(MultiKey, "the unique-key table inserts with insertUnique");
         const Key& key = _getKey(value);
-        Node*& head = _buckets[bucketOf(key, _buckets.size())];
+        const std::size_t b = bucketOf(key, _buckets.size());
+        Node*& head = _buckets[b];
         for (Node* node = head; node; node = node->next) {
             if (_equals(_getKey(node->value()), key)) {
                 Node* fresh = newNode(value);
                 fresh->next = node->next;
                 node->next = fresh;
                 ++_numElements;
-                return iterator(fresh, this);
+                return iterator(fresh, b, this);
             }
         }
         Node* fresh = newNode(value);
         fresh->next = head;
         head = fresh;
         ++_numElements;
-        return iterator(fresh, this);
+        return iterator(fresh, b, this);
     }
 
     template <class ForwardIt> void insertEqual(ForwardIt first, ForwardIt last) {
@@ -339,7 +364,7 @@ public:
     void erase(const_iterator position) noexcept {
         Node* node = position._node;
         if (node == nullptr) return;
-        Node*& head = _buckets[bucketOf(node, _buckets.size())];
+        Node*& head = _buckets[bucketOf(position)];
         if (head == node) {
             head = node->next;
         } else {
@@ -388,8 +413,8 @@ public:
     // Removes [first, last) in iteration order, bucket by bucket.
     void erase(const_iterator first, const_iterator last) noexcept {
         const std::size_t count = _buckets.size();
-        const std::size_t f = first._node ? bucketOf(first._node, count) : count;
-        const std::size_t l = last._node ? bucketOf(last._node, count) : count;
+        const std::size_t f = first._node ? bucketOf(first) : count;
+        const std::size_t l = last._node ? bucketOf(last) : count;
         if (first._node == last._node) return;
         if (f == l) {
             eraseBucket(f, first._node, last._node);
@@ -444,20 +469,35 @@ private:
     std::size_t bucketOf(const Node* node, std::size_t count) const noexcept {
         return bucketOf(_getKey(node->value()), count);
     }
-    std::size_t bucketOf(const Node* node) const noexcept {
-        return bucketOf(node, _buckets.size());
+    // The bucket of an iterator's node in this table: the one it carries
+    // unless the bucket count has changed since it was made.
+    template <bool Const> std::size_t bucketOf(const Iterator<Const>& position) const noexcept {
+        const std::size_t count = _buckets.size();
+        return position._bucketCount == count ? position._bucket : bucketOf(position._node, count);
     }
 
-    Node* firstNode() const noexcept {
-        for (Node* head : _buckets)
-            if (head) return head;
-        return nullptr;
+    // The head of the first non-empty bucket from b on, else end. Heads lie
+    // anywhere in memory: every bucket looked at starts the load of the head
+    // kWalkAhead buckets further on, far enough ahead to cover a miss to
+    // memory. The test of that head is left to the load (prefetching null is
+    // harmless), since a branch on it would be as unpredictable as the
+    // buckets are.
+    template <bool Const> Iterator<Const> walkFrom(std::size_t b) const noexcept {
+        constexpr std::size_t kWalkAhead = 32;
+        Node* const* const buckets = _buckets.data();
+        const std::size_t count = _buckets.size();
+        for (; b < count; ++b) {
+            if (b + kWalkAhead < count) VornPlatform::prefetch(buckets[b + kWalkAhead]);
+            if (Node* head = buckets[b]) return Iterator<Const>(head, b, this);
+        }
+        return Iterator<Const>(nullptr, 0, this);
     }
 
-    Node* findNode(const Key& key) const noexcept {
-        for (Node* node = _buckets[bucketOf(key, _buckets.size())]; node; node = node->next)
-            if (_equals(_getKey(node->value()), key)) return node;
-        return nullptr;
+    template <bool Const> Iterator<Const> findFrom(const Key& key) const noexcept {
+        const std::size_t b = bucketOf(key, _buckets.size());
+        for (Node* node = _buckets[b]; node; node = node->next)
+            if (_equals(_getKey(node->value()), key)) return Iterator<Const>(node, b, this);
+        return Iterator<Const>(nullptr, 0, this);
     }
 
     Node* newNode(const Value& value) {
