@@ -1,6 +1,68 @@
 #ifndef VORNCORE_CORE_POOLHASHTABLE_H
 #define VORNCORE_CORE_POOLHASHTABLE_H
 
+// PoolHashTable: the library's one hash table, chained, with prime bucket
+// counts, its nodes and bucket array drawn from memory pools.
+//
+// Order. The iteration order reaches files and numberings, so it is part of
+// the contract, and it follows from these rules alone:
+//  - A value lies in bucket uint32_t(hash(key)) % bucketCount(); a walk
+//    visits the buckets in ascending order, each chain from its head.
+//  - A new key goes to the head of its chain. In the multi-key form a key
+//    already present goes directly behind the first node of its run, so
+//    equal keys stay adjacent.
+//  - Removal unlinks nodes and leaves every other node where it was.
+//
+// Growth. Bucket counts are those of primeList; a new table has
+// nextPrime(100) = 193. Every single insertion (insertUnique, insertEqual,
+// findOrInsert) first asks resize for room for size() + 1, also when its key
+// is present; a range insertion asks once, for size() plus its length; the
+// NoResize forms never grow. resize(n) moves to nextPrime(n) buckets when
+// that is more than there are, relinking the nodes: old buckets in ascending
+// order, each chain from its head, each node pushed at the head of its new
+// chain, so a chain that stays together comes out reversed. Nodes never move
+// in memory, and only exchangeBuckets can lower a table's bucket count
+// (removal, clear and assignment keep it).
+//
+// Copies. A copy has nextPrime(source.size()) buckets, whatever the source's
+// count, and inserts the source's values in the source's order, so its own
+// order generally differs. It makes a manager of its own when the source
+// owns one, else it shares the source's. Assignment clears, keeps the
+// manager and the bucket count (unless the insertion grows it), then inserts
+// likewise. swap goes by copies (copy, assign, assign back): each table keeps
+// its manager and gets new nodes, in the order of those insertions.
+// exchangeBuckets instead exchanges bucket arrays and sizes in constant time
+// with a table whose allocator compares equal: the nodes change tables
+// without moving; each table keeps its manager.
+//
+// Iterators, pointers and references.
+//  - An insertion that does not grow, and the removal of other nodes, leave
+//    every iterator, pointer and reference valid; a walk goes on over the
+//    table as it now is (a new node may fall before or after an iterator).
+//  - A growing insertion relinks the nodes: pointers and references to
+//    values stay valid, and an iterator still names its node (it compares
+//    equal to what find returns for it, dereferences to the same value, and
+//    can be erased). Advancing it follows the new table's order from that
+//    node on: the rest of its new chain, then the buckets above its new
+//    bucket. A walk across a growth therefore visits some values twice and
+//    misses others: walk after the last insertion, or collect first.
+//  - Removal invalidates whatever names a removed node; clear, assignment
+//    and destruction, whatever names a node of the table; swap, whatever
+//    names a node of either table.
+//  - After exchangeBuckets, pointers and references follow their values to
+//    the other table; iterators of either table made before must not be
+//    advanced or erased.
+//  - Dereferencing or advancing end is unchecked (VORNCORE_ASSERT in builds
+//    without NDEBUG).
+//
+// Failures. A node allocation or a value copy that fails throws and leaves
+// the table with all its earlier values (a growth made before stays); a
+// bucket array that cannot be allocated fails construction or resize before
+// any node moves. A copy construction that fails releases what it made.
+//
+// Threads. No locks: a table is used by one thread at a time, together with
+// the other tables on its manager. Lookups and walks write nothing.
+
 #include "core/PoolAllocator.h"
 #include "platform/Config.h"
 #include "platform/MemoryPool.h"
@@ -17,8 +79,7 @@
 
 namespace VornCore {
 
-// Bucket counts: the table's iteration order, which reaches files and
-// numberings, depends on them.
+// The bucket counts, ascending: the iteration order depends on them.
 inline constexpr uint32_t primeList[28] = {
     53u,        97u,        193u,       389u,       769u,        1543u,       3079u,
     6151u,      12289u,     24593u,     49157u,     98317u,      196613u,     393241u,
@@ -59,11 +120,8 @@ template <class Alloc> Alloc makeAllocator(VornMemory::MemoryPoolManager& manage
 
 } // namespace HashDetail
 
-// Chained hash table with prime bucket counts, in a unique-key form and a
-// multi-key form (MultiKey). New keys go to the head of their chain; in the
-// multi-key form a key already present goes directly behind its first node.
-// Growth relinks the nodes into a new bucket array, old buckets in ascending
-// order, each node pushed at the head of its new chain.
+// The unique-key form, or the multi-key form when MultiKey is set; its rules
+// are the design notes above.
 template <class Value, class Key, class HashFcn, class ExtractKey, class EqualKey, class Alloc,
           bool MultiKey = false>
 class VORNCORE_API PoolHashTable {
