@@ -2,7 +2,8 @@
 // std::unordered_map<int, int> and, when abseil was found at configure time,
 // absl::node_hash_map<int, int> (a node-based design like ours) and
 // absl::flat_hash_map<int, int>: insertion, lookups (hits and misses),
-// iteration and erasure, plus the bytes each holds per entry.
+// iteration and erasure, plus the bytes each holds per entry; and the floor
+// of a chained miss (its bucket, then its head node) on a plain array.
 #include "core/Id.h"
 #include "core/PoolAllocator.h"
 #include "core/PoolHashTable.h"
@@ -220,6 +221,33 @@ template <class Peer> void BM_Erase(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kCount);
 }
 
+// The loads a chained lookup cannot avoid, without the table's code: the
+// same bucket count and the same heads (pointers to the table's own nodes)
+// in a plain array, read for the absent keys. Bucket alone, then bucket and
+// the head's key: a floor for BM_PoolFindMiss, which also walks the rest of
+// each chain.
+template <bool ReadHead> void BM_ChainFloorFindMiss(benchmark::State& state) {
+    const auto map = filled<PoolPeer>();
+    const uint32_t count = map->bucketCount();
+    std::vector<const Entry*> heads(count, nullptr);
+    for (const Entry& e : *map) {
+        const Entry*& head = heads[uint32_t(Id::HashFcn()(e.first)) % count];
+        if (head == nullptr) head = &e;
+    }
+    for (auto _ : state) {
+        long misses = 0;
+        for (int32_t k : keys().absent) {
+            const Entry* head = heads[uint32_t(Id::HashFcn()(Id(k))) % count];
+            if constexpr (ReadHead)
+                misses += head == nullptr || !(head->first == Id(k));
+            else
+                misses += head == nullptr;
+        }
+        benchmark::DoNotOptimize(misses);
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+
 // Each operation for every peer in turn, so that the figures to compare
 // stand next to each other: BM_PoolInsert, BM_StdInsert, BM_AbslNodeInsert, ...
 using Case = void (*)(benchmark::State&);
@@ -249,6 +277,10 @@ template <class Peer> PeerCases casesOf(const char* name) {
             benchmark::RegisterBenchmark((std::string("BM_") + peer.name + operation.first).c_str(),
                                          peer.*operation.second)
                 ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ChainFloorBucketFindMiss", BM_ChainFloorFindMiss<false>)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ChainFloorHeadFindMiss", BM_ChainFloorFindMiss<true>)
+        ->Unit(benchmark::kMillisecond);
     return true;
 }();
 
