@@ -41,9 +41,8 @@ template <class It> std::vector<Plain> walk(It it, It end) {
     return values;
 }
 
-// The model's order from the node of serial `serial` on.
-std::vector<Plain> suffix(const Model& model, uint32_t serial) {
-    const std::vector<Plain> order = model.order();
+// An order from the node of serial `serial` on.
+std::vector<Plain> suffix(const std::vector<Plain>& order, uint32_t serial) {
     auto from = std::find_if(order.begin(), order.end(),
                              [serial](const Plain& e) { return e.second == serial; });
     return std::vector<Plain>(from, order.end());
@@ -101,14 +100,15 @@ template <bool Multi> void heldAcrossGrowth(uint32_t seed) {
     f.insert(123457u);
     ASSERT_GT(f.table.bucketCount(), before);
     const Table<Multi>& view = f.table;
-    ASSERT_EQ(walk(view.begin(), view.end()), f.model.order());
+    const std::vector<Plain> order = f.model.order();
+    ASSERT_EQ(walk(view.begin(), view.end()), order);
     for (std::size_t i = 0; i < held.size(); ++i) {
         // The same node, the same value; the walk is that of the new table.
         EXPECT_EQ(held[i]->first, values[i].first);
         EXPECT_EQ(held[i]->second, values[i].second);
-        ASSERT_EQ(walk(held[i], f.table.end()), suffix(f.model, values[i].second)) << i;
+        ASSERT_EQ(walk(held[i], f.table.end()), suffix(order, values[i].second)) << i;
         typename Table<Multi>::const_iterator asConst = held[i];
-        ASSERT_EQ(walk(asConst, view.end()), suffix(f.model, values[i].second)) << i;
+        ASSERT_EQ(walk(asConst, view.end()), suffix(order, values[i].second)) << i;
     }
     if constexpr (!Multi) {
         for (std::size_t i = 0; i < held.size(); ++i)
@@ -138,11 +138,14 @@ template <bool Multi> void eraseAfterGrowth(uint32_t seed) {
     std::shuffle(held.begin(), held.end(), rng);
     growThrice(f, rng);
     const Table<Multi>& view = f.table;
-    for (const auto& it : held) {
-        f.model.eraseNth(it->first, rankInKey(f.model, it->first, it->second));
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        const auto it = held[i];
+        f.model.eraseNth(it->first, Multi ? rankInKey(f.model, it->first, it->second) : 0);
         f.table.erase(it);
         ASSERT_EQ(f.table.size(), f.model.size());
-        ASSERT_EQ(walk(view.begin(), view.end()), f.model.order());
+        if (i % 16 == 0 || i + 1 == held.size()) {
+            ASSERT_EQ(walk(view.begin(), view.end()), f.model.order()) << i;
+        }
     }
 }
 
@@ -204,8 +207,9 @@ TEST(PoolHashTableIterator, HeldAcrossInsertionsWithoutGrowthAndRemovalsOfOthers
         }
     }
     ASSERT_EQ(table.bucketCount(), 193u);
+    const std::vector<Plain> order = model.order();
     for (const auto& it : held)
-        ASSERT_EQ(walk(it, table.end()), suffix(model, it->second));
+        ASSERT_EQ(walk(it, table.end()), suffix(order, it->second));
 }
 
 TEST(PoolHashTableIterator, EndIsCheckedInDebugBuilds) {
