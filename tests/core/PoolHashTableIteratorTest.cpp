@@ -212,7 +212,7 @@ TEST(PoolHashTableIterator, HeldAcrossInsertionsWithoutGrowthAndRemovalsOfOthers
         ASSERT_EQ(walk(it, table.end()), suffix(order, it->second));
 }
 
-TEST(PoolHashTableIterator, EndIsCheckedInDebugBuilds) {
+TEST(PoolHashTableDebugChecksDeathTest, DereferencingOrAdvancingEndStops) {
 #ifdef NDEBUG
     GTEST_SKIP() << "the checks compile to nothing with NDEBUG";
 #else
