@@ -12,11 +12,12 @@
 #include "topology/ConstTopologyData.h"
 #include "topology/TopologyData.h"
 
+#include "bench/support/HexahedronGrid.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <memory>
-#include <random>
 #include <vector>
 
 using VornCore::ConstCellVertices;
@@ -27,11 +28,8 @@ using Point = Vector<3, double>;
 
 namespace {
 
-constexpr int kSide = 100;
-constexpr int kCells = kSide * kSide * kSide;
-constexpr int kVertexSide = kSide + 1;
-
-int vertexId(int i, int j, int k) { return 1 + i + kVertexSide * (j + kVertexSide * k); }
+constexpr VornBench::HexahedronGrid kBlock{100, 100, 100};
+constexpr int kCells = kBlock.cells();
 
 struct Grid {
     GeometryData geometry;
@@ -40,35 +38,15 @@ struct Grid {
     std::vector<Point> flat; // 8 points per cell, cell after cell
 
     Grid() {
-        std::mt19937 random(1);
-        std::uniform_real_distribution<double> jitter(-0.1, 0.1);
-        const double h = 1.0 / kSide;
-        for (int k = 0; k < kVertexSide; ++k)
-            for (int j = 0; j < kVertexSide; ++j)
-                for (int i = 0; i < kVertexSide; ++i)
-                    geometry.setPoint(Id(vertexId(i, j, k)),
-                                      Point((i + jitter(random)) * h, (j + jitter(random)) * h,
-                                            (k + jitter(random)) * h));
+        kBlock.forEachPerturbedPoint([&](int id, const Point& p) { geometry.setPoint(Id(id), p); });
         fixed.setCtoVStorage(TopologyData::FIXED, 8);
         flat.reserve(std::size_t(kCells) * 8);
-        int cell = 1;
-        for (int k = 0; k < kSide; ++k)
-            for (int j = 0; j < kSide; ++j)
-                for (int i = 0; i < kSide; ++i) {
-                    const int row[8] = {vertexId(i, j, k),
-                                        vertexId(i + 1, j, k),
-                                        vertexId(i + 1, j + 1, k),
-                                        vertexId(i, j + 1, k),
-                                        vertexId(i, j, k + 1),
-                                        vertexId(i + 1, j, k + 1),
-                                        vertexId(i + 1, j + 1, k + 1),
-                                        vertexId(i, j + 1, k + 1)};
-                    ragged.setCtoV(Id(cell), VornCore::HEXAHEDRON, 8, row);
-                    fixed.setCtoV(Id(cell), VornCore::HEXAHEDRON, 8, row);
-                    for (int v : row)
-                        flat.push_back(geometry.getPoint(Id(v)));
-                    ++cell;
-                }
+        kBlock.forEachCell([&](int cell, const int(&row)[8]) {
+            ragged.setCtoV(Id(cell), VornCore::HEXAHEDRON, 8, row);
+            fixed.setCtoV(Id(cell), VornCore::HEXAHEDRON, 8, row);
+            for (int v : row)
+                flat.push_back(geometry.getPoint(Id(v)));
+        });
     }
 };
 
@@ -77,10 +55,7 @@ Grid& grid() {
     return *g;
 }
 
-void perCell(benchmark::State& state) {
-    state.counters["per_cell"] = benchmark::Counter(
-        kCells, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
+void perCell(benchmark::State& state) { state.counters["per_cell"] = VornBench::perCell(kCells); }
 
 double cellForm(GeometryData& geometry, TopologyData& topology) {
     double sum = 0;

@@ -13,17 +13,15 @@
 #include "geometry/FaceMeasures.h"
 #include "geometry/GeometryData.h"
 #include "geometry/Vector.h"
-#include "topology/CellTopology.h"
-#include "topology/LocalFaceTables.h"
 #include "topology/TopologyData.h"
+
+#include "bench/support/HexahedronGrid.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <array>
-#include <map>
 #include <memory>
-#include <random>
+#include <utility>
 #include <vector>
 
 using VornCore::GeometryData;
@@ -33,60 +31,27 @@ using Point = Vector<3, double>;
 
 namespace {
 
-constexpr int kSideX = 50;
-constexpr int kSideY = 50;
-constexpr int kSideZ = 40;
-constexpr int kCells = kSideX * kSideY * kSideZ;
-
-int vertexId(int i, int j, int k) { return 1 + i + (kSideX + 1) * (j + (kSideY + 1) * k); }
+constexpr VornBench::HexahedronGrid kBlock{50, 50, 40};
+constexpr int kCells = kBlock.cells();
 
 struct Grid {
     GeometryData geometry;
     TopologyData topology;
 
     Grid() {
-        std::mt19937 random(1);
-        std::uniform_real_distribution<double> jitter(-0.1, 0.1);
-        const double h = 1.0 / kSideX;
-        for (int k = 0; k <= kSideZ; ++k)
-            for (int j = 0; j <= kSideY; ++j)
-                for (int i = 0; i <= kSideX; ++i)
-                    geometry.setPoint(Id(vertexId(i, j, k)),
-                                      Point((i + jitter(random)) * h, (j + jitter(random)) * h,
-                                            (k + jitter(random)) * h));
+        kBlock.forEachPerturbedPoint([&](int id, const Point& p) { geometry.setPoint(Id(id), p); });
 
-        const VornCore::LocalFaceTable* table = VornCore::localFaceTable(VornCore::HEXAHEDRON);
-        std::map<std::array<int, 4>, int> faceIds;
-        int cell = 1;
-        for (int k = 0; k < kSideZ; ++k)
-            for (int j = 0; j < kSideY; ++j)
-                for (int i = 0; i < kSideX; ++i, ++cell) {
-                    const int row[8] = {vertexId(i, j, k),
-                                        vertexId(i + 1, j, k),
-                                        vertexId(i + 1, j + 1, k),
-                                        vertexId(i, j + 1, k),
-                                        vertexId(i, j, k + 1),
-                                        vertexId(i + 1, j, k + 1),
-                                        vertexId(i + 1, j + 1, k + 1),
-                                        vertexId(i, j + 1, k + 1)};
-                    for (int f = 0; f < 6; ++f) {
-                        std::array<int, 4> face;
-                        for (int n = 0; n < 4; ++n)
-                            face[n] = row[table->faces[f].position[n]];
-                        std::array<int, 4> key = face;
-                        std::sort(key.begin(), key.end());
-                        const auto found = faceIds.find(key);
-                        if (found != faceIds.end()) {
-                            topology.appendCtoF(Id(cell), Id(found->second), false);
-                            continue;
-                        }
-                        const int id = static_cast<int>(faceIds.size()) + 1;
-                        faceIds[key] = id;
-                        topology.appendCtoF(Id(cell), Id(id), true);
-                        for (int v : face)
-                            topology.appendFtoV(Id(id), Id(v));
-                    }
-                }
+        VornBench::FaceNumbering faceIds;
+        kBlock.forEachCell([&](int cell, const int(&row)[8]) {
+            for (int f = 0; f < 6; ++f) {
+                const std::array<int, 4> face = VornBench::hexahedronFace(row, f);
+                const std::pair<int, bool> numbered = faceIds.number(face);
+                topology.appendCtoF(Id(cell), Id(numbered.first), numbered.second);
+                if (!numbered.second) continue;
+                for (int v : face)
+                    topology.appendFtoV(Id(numbered.first), Id(v));
+            }
+        });
     }
 };
 
@@ -104,8 +69,7 @@ template <class Measure> void overCells(benchmark::State& state, Measure&& measu
             sum += measure(g, Id(c));
         benchmark::DoNotOptimize(sum);
     }
-    state.counters["per_cell"] = benchmark::Counter(
-        kCells, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_cell"] = VornBench::perCell(kCells);
     state.counters["sum"] = sum;
 }
 

@@ -13,8 +13,9 @@
 #include "geometry/PolyhedronMeasures.h"
 #include "geometry/Vector.h"
 #include "topology/CellTopology.h"
-#include "topology/LocalFaceTables.h"
 #include "topology/TopologyData.h"
+
+#include "bench/support/HexahedronGrid.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +23,6 @@
 #include <array>
 #include <map>
 #include <memory>
-#include <random>
 #include <utility>
 #include <vector>
 
@@ -34,11 +34,8 @@ using FacePoints = std::vector<std::vector<Point>>;
 
 namespace {
 
-constexpr int kSide = 50;
-constexpr int kCells = kSide * kSide * kSide;
-constexpr int kVertexSide = kSide + 1;
-
-int vertexId(int i, int j, int k) { return 1 + i + kVertexSide * (j + kVertexSide * k); }
+constexpr VornBench::HexahedronGrid kBlock{50, 50, 50};
+constexpr int kCells = kBlock.cells();
 
 struct Grid {
     GeometryData geometry;
@@ -50,73 +47,44 @@ struct Grid {
     std::vector<int> faceVertexIds; // 24 per cell: its faces in table order
 
     Grid() {
-        std::mt19937 random(1);
-        std::uniform_real_distribution<double> jitter(-0.1, 0.1);
-        const double h = 1.0 / kSide;
-        coordinates.resize(std::size_t(kVertexSide) * kVertexSide * kVertexSide + 1);
-        for (int k = 0; k < kVertexSide; ++k)
-            for (int j = 0; j < kVertexSide; ++j)
-                for (int i = 0; i < kVertexSide; ++i) {
-                    const Point p((i + jitter(random)) * h, (j + jitter(random)) * h,
-                                  (k + jitter(random)) * h);
-                    geometry.setPoint(Id(vertexId(i, j, k)), p);
-                    coordinates[vertexId(i, j, k)] = p;
-                }
+        coordinates.resize(std::size_t(kBlock.nx + 1) * (kBlock.ny + 1) * (kBlock.nz + 1) + 1);
+        kBlock.forEachPerturbedPoint([&](int id, const Point& p) {
+            geometry.setPoint(Id(id), p);
+            coordinates[id] = p;
+        });
 
-        const VornCore::LocalFaceTable* table = VornCore::localFaceTable(VornCore::HEXAHEDRON);
-        std::map<std::array<int, 4>, int> faceIds;
+        VornBench::FaceNumbering faceIds;
         std::map<std::pair<int, int>, int> edgeIds;
         faceVertexIds.reserve(std::size_t(kCells) * 24);
-        int cell = 1;
-        for (int k = 0; k < kSide; ++k)
-            for (int j = 0; j < kSide; ++j)
-                for (int i = 0; i < kSide; ++i, ++cell) {
-                    const int row[8] = {vertexId(i, j, k),
-                                        vertexId(i + 1, j, k),
-                                        vertexId(i + 1, j + 1, k),
-                                        vertexId(i, j + 1, k),
-                                        vertexId(i, j, k + 1),
-                                        vertexId(i + 1, j, k + 1),
-                                        vertexId(i + 1, j + 1, k + 1),
-                                        vertexId(i, j + 1, k + 1)};
-                    hexahedra.setCtoV(Id(cell), VornCore::HEXAHEDRON, 8, row);
-                    std::vector<int> coded = {7, 11, 15, 19, 23, 27, 31};
-                    for (int f = 0; f < 6; ++f) {
-                        int face[4];
-                        for (int n = 0; n < 4; ++n)
-                            face[n] = row[table->faces[f].position[n]];
-                        coded.insert(coded.end(), face, face + 4);
-                        faceVertexIds.insert(faceVertexIds.end(), face, face + 4);
+        kBlock.forEachCell([&](int cell, const int(&row)[8]) {
+            hexahedra.setCtoV(Id(cell), VornCore::HEXAHEDRON, 8, row);
+            std::vector<int> coded = {7, 11, 15, 19, 23, 27, 31};
+            for (int f = 0; f < 6; ++f) {
+                const std::array<int, 4> face = VornBench::hexahedronFace(row, f);
+                coded.insert(coded.end(), face.begin(), face.end());
+                faceVertexIds.insert(faceVertexIds.end(), face.begin(), face.end());
 
-                        std::array<int, 4> key = {face[0], face[1], face[2], face[3]};
-                        std::sort(key.begin(), key.end());
-                        const auto found = faceIds.find(key);
-                        if (found != faceIds.end()) {
-                            vertexFaces.appendCtoF(Id(cell), Id(found->second), false);
-                            edgeFaces.appendCtoF(Id(cell), Id(found->second), false);
-                            continue;
-                        }
-                        const int id = static_cast<int>(faceIds.size()) + 1;
-                        faceIds[key] = id;
-                        vertexFaces.appendCtoF(Id(cell), Id(id), true);
-                        edgeFaces.appendCtoF(Id(cell), Id(id), true);
-                        for (int n = 0; n < 4; ++n) {
-                            vertexFaces.appendFtoV(Id(id), Id(face[n]));
-                            const int a = face[n], b = face[(n + 1) % 4];
-                            const std::pair<int, int> edge(std::min(a, b), std::max(a, b));
-                            auto e = edgeIds.find(edge);
-                            if (e == edgeIds.end()) {
-                                e = edgeIds.emplace(edge, static_cast<int>(edgeIds.size()) + 1)
-                                        .first;
-                                edgeFaces.appendEtoV(Id(e->second), Id(edge.first));
-                                edgeFaces.appendEtoV(Id(e->second), Id(edge.second));
-                            }
-                            edgeFaces.appendFtoE(Id(id), Id(e->second), a < b);
-                        }
+                const std::pair<int, bool> numbered = faceIds.number(face);
+                const int id = numbered.first;
+                vertexFaces.appendCtoF(Id(cell), Id(id), numbered.second);
+                edgeFaces.appendCtoF(Id(cell), Id(id), numbered.second);
+                if (!numbered.second) continue;
+                for (int n = 0; n < 4; ++n) {
+                    vertexFaces.appendFtoV(Id(id), Id(face[n]));
+                    const int a = face[n], b = face[(n + 1) % 4];
+                    const std::pair<int, int> edge(std::min(a, b), std::max(a, b));
+                    auto e = edgeIds.find(edge);
+                    if (e == edgeIds.end()) {
+                        e = edgeIds.emplace(edge, static_cast<int>(edgeIds.size()) + 1).first;
+                        edgeFaces.appendEtoV(Id(e->second), Id(edge.first));
+                        edgeFaces.appendEtoV(Id(e->second), Id(edge.second));
                     }
-                    polyhedra.setCtoV(Id(cell), VornCore::POLYHEDRON,
-                                      static_cast<int>(coded.size()), coded.data());
+                    edgeFaces.appendFtoE(Id(id), Id(e->second), a < b);
                 }
+            }
+            polyhedra.setCtoV(Id(cell), VornCore::POLYHEDRON, static_cast<int>(coded.size()),
+                              coded.data());
+        });
     }
 };
 
@@ -126,8 +94,7 @@ Grid& grid() {
 }
 
 void report(benchmark::State& state, double total) {
-    state.counters["per_cell"] = benchmark::Counter(
-        kCells, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_cell"] = VornBench::perCell(kCells);
     state.counters["total_volume"] = total;
 }
 

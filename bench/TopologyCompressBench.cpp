@@ -21,6 +21,8 @@
 #include "topology/TopologyData.h"
 #include "topology/TopologyDataIterator.h"
 
+#include "bench/support/HexahedronGrid.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -35,26 +37,6 @@
 using namespace VornCore;
 
 namespace {
-
-int vertexId(int n, int i, int j, int k) { return 1 + i + (n + 1) * (j + (n + 1) * k); }
-
-// Calls cell(c, v) for every cell c = 1 ... n^3 with its 8 vertices.
-template <class Cell> void forEachHexahedron(int n, Cell cell) {
-    int c = 0;
-    for (int k = 0; k < n; ++k)
-        for (int j = 0; j < n; ++j)
-            for (int i = 0; i < n; ++i) {
-                const int v[8] = {vertexId(n, i, j, k),
-                                  vertexId(n, i + 1, j, k),
-                                  vertexId(n, i + 1, j + 1, k),
-                                  vertexId(n, i, j + 1, k),
-                                  vertexId(n, i, j, k + 1),
-                                  vertexId(n, i + 1, j, k + 1),
-                                  vertexId(n, i + 1, j + 1, k + 1),
-                                  vertexId(n, i, j + 1, k + 1)};
-                cell(++c, v);
-            }
-}
 
 struct Grid {
     int n = 0;
@@ -74,7 +56,7 @@ Grid& grid(int n) {
         g.vertices = (n + 1) * (n + 1) * (n + 1);
         g.topology.reset(new TopologyData);
         TopologyData& t = *g.topology;
-        forEachHexahedron(n, [&t](int c, const int* v) {
+        VornBench::HexahedronGrid{n, n, n}.forEachCell([&t](int c, const int* v) {
             const int eight = 8;
             t.setCtoV(Id(c), HEXAHEDRON, eight, v);
             for (int k = 0; k < 8; ++k)
@@ -102,8 +84,7 @@ const unsigned int CELL_SEED = 11;
 const unsigned int VERTEX_SEED = 13;
 
 void perCell(benchmark::State& state, int cells) {
-    state.counters["s_per_cell"] = benchmark::Counter(
-        cells, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["s_per_cell"] = VornBench::perCell(cells);
 }
 
 // The same rows in plain arrays.
@@ -120,7 +101,7 @@ PlainGrid& plainGrid(int n) {
         const int vertices = (n + 1) * (n + 1) * (n + 1);
         g.vertexCells.assign(size_t(vertices) * 8, 0);
         g.vertexCellCount.assign(size_t(vertices), 0);
-        forEachHexahedron(n, [&g](int c, const int* v) {
+        VornBench::HexahedronGrid{n, n, n}.forEachCell([&g](int c, const int* v) {
             for (int k = 0; k < 8; ++k) {
                 g.cellVertices.push_back(v[k]);
                 const size_t slot = size_t(v[k] - 1);

@@ -110,76 +110,50 @@ SubsetData& SubsetData::operator=(const SubsetData& other) {
 
 SubsetData::~SubsetData() { deleteSets(); }
 
+// The per-kind members, expanded for the mesh kinds of the entity groups'
+// list in its order.
+#define VORNCORE_SETS_OTHER(Name, name)
+
 void SubsetData::copySets(const SubsetData& other) {
-    copyInto(_cellSets, other._cellSets);
-    copyInto(_faceSets, other._faceSets);
-    copyInto(_edgeSets, other._edgeSets);
-    copyInto(_vertexSets, other._vertexSets);
+#define VORNCORE_SETS_MESH(Name, name) copyInto(_##name##Sets, other._##name##Sets);
+#define VORNCORE_ENTITY_GROUP(Name, name, flags) VORNCORE_SETS_##flags(Name, name)
+#include "container/EntityGroups.def"
+#undef VORNCORE_SETS_MESH
 }
 
 void SubsetData::deleteSets() noexcept {
-    deleteAll(_cellSets);
-    deleteAll(_faceSets);
-    deleteAll(_edgeSets);
-    deleteAll(_vertexSets);
+#define VORNCORE_SETS_MESH(Name, name) deleteAll(_##name##Sets);
+#define VORNCORE_ENTITY_GROUP(Name, name, flags) VORNCORE_SETS_##flags(Name, name)
+#include "container/EntityGroups.def"
+#undef VORNCORE_SETS_MESH
 }
 
 void SubsetData::swapSets(SubsetData& other) noexcept {
-    std::swap(_cellSets, other._cellSets);
-    std::swap(_faceSets, other._faceSets);
-    std::swap(_edgeSets, other._edgeSets);
-    std::swap(_vertexSets, other._vertexSets);
+#define VORNCORE_SETS_MESH(Name, name) std::swap(_##name##Sets, other._##name##Sets);
+#define VORNCORE_ENTITY_GROUP(Name, name, flags) VORNCORE_SETS_##flags(Name, name)
+#include "container/EntityGroups.def"
+#undef VORNCORE_SETS_MESH
 }
 
-Subset* SubsetData::getCellSet(const Id& id) const noexcept { return find(_cellSets, id); }
-Subset* SubsetData::getFaceSet(const Id& id) const noexcept { return find(_faceSets, id); }
-Subset* SubsetData::getEdgeSet(const Id& id) const noexcept { return find(_edgeSets, id); }
-Subset* SubsetData::getVertexSet(const Id& id) const noexcept { return find(_vertexSets, id); }
-
-Subset* SubsetData::getCellSet(const Id& id, Subset::Mode mode) {
-    return findOrCreate(_cellSets, id, mode);
-}
-Subset* SubsetData::getFaceSet(const Id& id, Subset::Mode mode) {
-    return findOrCreate(_faceSets, id, mode);
-}
-Subset* SubsetData::getEdgeSet(const Id& id, Subset::Mode mode) {
-    return findOrCreate(_edgeSets, id, mode);
-}
-Subset* SubsetData::getVertexSet(const Id& id, Subset::Mode mode) {
-    return findOrCreate(_vertexSets, id, mode);
-}
-
-void SubsetData::setCellSet(const Id& id, const Subset& s) { store(_cellSets, id, s); }
-void SubsetData::setFaceSet(const Id& id, const Subset& s) { store(_faceSets, id, s); }
-void SubsetData::setEdgeSet(const Id& id, const Subset& s) { store(_edgeSets, id, s); }
-void SubsetData::setVertexSet(const Id& id, const Subset& s) { store(_vertexSets, id, s); }
-
-void SubsetData::eraseCellSet(const Id& id) noexcept { erase(_cellSets, id); }
-void SubsetData::eraseFaceSet(const Id& id) noexcept { erase(_faceSets, id); }
-void SubsetData::eraseEdgeSet(const Id& id) noexcept { erase(_edgeSets, id); }
-void SubsetData::eraseVertexSet(const Id& id) noexcept { erase(_vertexSets, id); }
-
-void SubsetData::removeCell(const Id& id) { removeEntity(_cellSets, id); }
-void SubsetData::removeFace(const Id& id) { removeEntity(_faceSets, id); }
-void SubsetData::removeEdge(const Id& id) { removeEntity(_edgeSets, id); }
-void SubsetData::removeVertex(const Id& id) { removeEntity(_vertexSets, id); }
-
-void SubsetData::compressCellSets(const Id& master, CompressionData& map) {
-    compress(_cellSets, master, map,
-             "SubsetData::compressCellSets: master cell set does not exist");
-}
-void SubsetData::compressFaceSets(const Id& master, CompressionData& map) {
-    compress(_faceSets, master, map,
-             "SubsetData::compressFaceSets: master face set does not exist");
-}
-void SubsetData::compressEdgeSets(const Id& master, CompressionData& map) {
-    compress(_edgeSets, master, map,
-             "SubsetData::compressEdgeSets: master edge set does not exist");
-}
-void SubsetData::compressVertexSets(const Id& master, CompressionData& map) {
-    compress(_vertexSets, master, map,
-             "SubsetData::compressVertexSets: master vertex set does not exist");
-}
+#define VORNCORE_SETS_MESH(Name, name)                                                             \
+    Subset* SubsetData::get##Name##Set(const Id& id) const noexcept {                              \
+        return find(_##name##Sets, id);                                                            \
+    }                                                                                              \
+    Subset* SubsetData::get##Name##Set(const Id& id, Subset::Mode mode) {                          \
+        return findOrCreate(_##name##Sets, id, mode);                                              \
+    }                                                                                              \
+    void SubsetData::set##Name##Set(const Id& id, const Subset& s) {                               \
+        store(_##name##Sets, id, s);                                                               \
+    }                                                                                              \
+    void SubsetData::erase##Name##Set(const Id& id) noexcept { erase(_##name##Sets, id); }         \
+    void SubsetData::remove##Name(const Id& id) { removeEntity(_##name##Sets, id); }               \
+    void SubsetData::compress##Name##Sets(const Id& master, CompressionData& map) {                \
+        compress(_##name##Sets, master, map,                                                       \
+                 "SubsetData::compress" #Name "Sets: master " #name " set does not exist");        \
+    }
+#define VORNCORE_ENTITY_GROUP(Name, name, flags) VORNCORE_SETS_##flags(Name, name)
+#include "container/EntityGroups.def"
+#undef VORNCORE_SETS_MESH
 
 std::ostream& operator<<(std::ostream& os, const VectorStorage<Subset*>& sets) {
     const uint32_t count = slotCount(sets);
@@ -222,20 +196,13 @@ void SubsetDataIterator::skipNull() noexcept {
         ++_index;
 }
 
-CellSetIterator::CellSetIterator(const SubsetData& data) noexcept
-    : SubsetDataIterator(data._cellSets) {}
-CellSetIterator::~CellSetIterator() = default;
-
-FaceSetIterator::FaceSetIterator(const SubsetData& data) noexcept
-    : SubsetDataIterator(data._faceSets) {}
-FaceSetIterator::~FaceSetIterator() = default;
-
-EdgeSetIterator::EdgeSetIterator(const SubsetData& data) noexcept
-    : SubsetDataIterator(data._edgeSets) {}
-EdgeSetIterator::~EdgeSetIterator() = default;
-
-VertexSetIterator::VertexSetIterator(const SubsetData& data) noexcept
-    : SubsetDataIterator(data._vertexSets) {}
-VertexSetIterator::~VertexSetIterator() = default;
+#define VORNCORE_SETS_MESH(Name, name)                                                             \
+    Name##SetIterator::Name##SetIterator(const SubsetData& data) noexcept                          \
+        : SubsetDataIterator(data._##name##Sets) {}                                                \
+    Name##SetIterator::~Name##SetIterator() = default;
+#define VORNCORE_ENTITY_GROUP(Name, name, flags) VORNCORE_SETS_##flags(Name, name)
+#include "container/EntityGroups.def"
+#undef VORNCORE_SETS_MESH
+#undef VORNCORE_SETS_OTHER
 
 } // namespace VornCore

@@ -27,6 +27,10 @@ namespace VornCore {
 
 class CompressionData;
 
+// The per-kind members below are expanded from the entity groups' list; the
+// groups that are not mesh kinds have no sets.
+#define VORNCORE_SETS_OTHER(Name, name)
+
 class VORNCORE_API SubsetData {
 public:
     SubsetData();
@@ -38,51 +42,38 @@ public:
     // Deletes every set: cells, faces, edges, vertices, each in slot order.
     ~SubsetData();
 
-    // Lent, possibly null; null for an id whose slot is not in range.
-    Subset* getCellSet(const Id& id) const noexcept;
-    Subset* getFaceSet(const Id& id) const noexcept;
-    Subset* getEdgeSet(const Id& id) const noexcept;
-    Subset* getVertexSet(const Id& id) const noexcept;
-
-    // The set stored under `id`, whatever its mode, or a new empty set of
-    // `mode` stored there.
-    Subset* getCellSet(const Id& id, Subset::Mode mode);
-    Subset* getFaceSet(const Id& id, Subset::Mode mode);
-    Subset* getEdgeSet(const Id& id, Subset::Mode mode);
-    Subset* getVertexSet(const Id& id, Subset::Mode mode);
-
-    // An occupied slot keeps its set object, assigned from `s`; otherwise a
-    // new set takes the slot, the array growing to |id| + 1 slots.
-    void setCellSet(const Id& id, const Subset& s);
-    void setFaceSet(const Id& id, const Subset& s);
-    void setEdgeSet(const Id& id, const Subset& s);
-    void setVertexSet(const Id& id, const Subset& s);
-
-    // Deletes the set and nulls its slot; the array keeps its length.
-    void eraseCellSet(const Id& id) noexcept;
-    void eraseFaceSet(const Id& id) noexcept;
-    void eraseEdgeSet(const Id& id) noexcept;
-    void eraseVertexSet(const Id& id) noexcept;
-
-    // Takes one entity out of every set of its kind.
-    void removeCell(const Id& id);
-    void removeFace(const Id& id);
-    void removeEdge(const Id& id);
-    void removeVertex(const Id& id);
-
-    // Compresses the set under `master` into `map`, then renumbers every
-    // other set of the kind through it in slot order. Throws
-    // VornCore::Exception, changing nothing, when there is no such set.
-    void compressCellSets(const Id& master, CompressionData& map);
-    void compressFaceSets(const Id& master, CompressionData& map);
-    void compressEdgeSets(const Id& master, CompressionData& map);
-    void compressVertexSets(const Id& master, CompressionData& map);
+    // Per kind (cell, face, edge, vertex):
+    //   get<Kind>Set(id): lent, possibly null; null for an id whose slot is
+    //     not in range.
+    //   get<Kind>Set(id, mode): the set stored under `id`, whatever its mode,
+    //     or a new empty set of `mode` stored there.
+    //   set<Kind>Set(id, s): an occupied slot keeps its set object, assigned
+    //     from `s`; otherwise a new set takes the slot, the array growing to
+    //     |id| + 1 slots.
+    //   erase<Kind>Set(id): deletes the set and nulls its slot; the array
+    //     keeps its length.
+    //   remove<Kind>(id): takes one entity out of every set of its kind.
+    //   compress<Kind>Sets(master, map): compresses the set under `master`
+    //     into `map`, then renumbers every other set of the kind through it
+    //     in slot order. Throws VornCore::Exception, changing nothing, when
+    //     there is no such set: "SubsetData::compressCellSets: master cell
+    //     set does not exist", and so on per kind.
+#define VORNCORE_SETS_MESH(Name, name)                                                             \
+    Subset* get##Name##Set(const Id& id) const noexcept;                                           \
+    Subset* get##Name##Set(const Id& id, Subset::Mode mode);                                       \
+    void set##Name##Set(const Id& id, const Subset& s);                                            \
+    void erase##Name##Set(const Id& id) noexcept;                                                  \
+    void remove##Name(const Id& id);                                                               \
+    void compress##Name##Sets(const Id& master, CompressionData& map);
+#define VORNCORE_ENTITY_GROUP(Name, name, flags) VORNCORE_SETS_##flags(Name, name)
+#include "container/EntityGroups.def"
+#undef VORNCORE_SETS_MESH
 
 private:
-    friend class CellSetIterator;
-    friend class FaceSetIterator;
-    friend class EdgeSetIterator;
-    friend class VertexSetIterator;
+#define VORNCORE_SETS_MESH(Name, name) friend class Name##SetIterator;
+#define VORNCORE_ENTITY_GROUP(Name, name, flags) VORNCORE_SETS_##flags(Name, name)
+#include "container/EntityGroups.def"
+#undef VORNCORE_SETS_MESH
     friend VORNCORE_API std::ostream& operator<<(std::ostream& os, const SubsetData& d);
 
     using Sets = VectorStorage<Subset*>;
@@ -91,10 +82,10 @@ private:
     void deleteSets() noexcept;
     void swapSets(SubsetData& other) noexcept;
 
-    Sets _cellSets;
-    Sets _faceSets;
-    Sets _edgeSets;
-    Sets _vertexSets;
+#define VORNCORE_SETS_MESH(Name, name) Sets _##name##Sets;
+#define VORNCORE_ENTITY_GROUP(Name, name, flags) VORNCORE_SETS_##flags(Name, name)
+#include "container/EntityGroups.def"
+#undef VORNCORE_SETS_MESH
 };
 
 // "Vertex sets:", a line per vertex set, "Edge sets:", a line per edge set;
@@ -132,29 +123,18 @@ private:
     uint32_t _index;
 };
 
-class VORNCORE_API CellSetIterator : public SubsetDataIterator {
-public:
-    explicit CellSetIterator(const SubsetData& data) noexcept;
-    ~CellSetIterator() override;
-};
-
-class VORNCORE_API FaceSetIterator : public SubsetDataIterator {
-public:
-    explicit FaceSetIterator(const SubsetData& data) noexcept;
-    ~FaceSetIterator() override;
-};
-
-class VORNCORE_API EdgeSetIterator : public SubsetDataIterator {
-public:
-    explicit EdgeSetIterator(const SubsetData& data) noexcept;
-    ~EdgeSetIterator() override;
-};
-
-class VORNCORE_API VertexSetIterator : public SubsetDataIterator {
-public:
-    explicit VertexSetIterator(const SubsetData& data) noexcept;
-    ~VertexSetIterator() override;
-};
+// CellSetIterator, FaceSetIterator, EdgeSetIterator, VertexSetIterator: the
+// walk of one kind's sets.
+#define VORNCORE_SETS_MESH(Name, name)                                                             \
+    class VORNCORE_API Name##SetIterator : public SubsetDataIterator {                             \
+    public:                                                                                        \
+        explicit Name##SetIterator(const SubsetData& data) noexcept;                               \
+        ~Name##SetIterator() override;                                                             \
+    };
+#define VORNCORE_ENTITY_GROUP(Name, name, flags) VORNCORE_SETS_##flags(Name, name)
+#include "container/EntityGroups.def"
+#undef VORNCORE_SETS_MESH
+#undef VORNCORE_SETS_OTHER
 
 } // namespace VornCore
 

@@ -1,10 +1,9 @@
 #include "geometry/FaceMeasures.h"
 
 #include "core/Exception.h"
-#include "geometry/FaceCoordinates.h"
+#include "geometry/FacePointForms.h"
 #include "geometry/PointLists.h"
 #include "geometry/TrianglePrimitives.h"
-#include "geometry/VertexPoints.h"
 
 #include <cstddef>
 
@@ -13,6 +12,9 @@ namespace VornCore {
 namespace {
 
 using Point = Vector<3, double>;
+using detail::facePoints;
+using detail::idPoints;
+using detail::rowPoints;
 
 // The fan of a face of at least four points: its area vector, its
 // weighted centroid sum M, its unsigned area S and the vertex mean.
@@ -41,26 +43,6 @@ Fan fan(const PointList& p) noexcept {
 Point fanCentroid(const Fan& f, double minArea) noexcept {
     if (minArea > f.total || f.total == 0.0) return f.mean;
     return f.weighted * (1.0 / f.total);
-}
-
-PointList facePoints(const GeometryData* geometry, const TopologyData* topology, const Id& face) {
-    PointList points;
-    faceCoordinates(geometry, topology, face, points);
-    return points;
-}
-
-PointList idPoints(const GeometryData* geometry, const std::vector<Id>& vertices) {
-    VORNCORE_ASSERT(geometry != nullptr, "a face measure needs the mesh's coordinates");
-    PointList points;
-    readIdListPoints(*geometry, vertices, points);
-    return points;
-}
-
-PointList rowPoints(const GeometryData* geometry, const FaceVertices& vertices) {
-    VORNCORE_ASSERT(geometry != nullptr, "a face measure needs the mesh's coordinates");
-    PointList points;
-    readVertexPoints(*geometry, vertices.ptr(), vertices.size(), points);
-    return points;
 }
 
 } // namespace

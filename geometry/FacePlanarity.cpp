@@ -1,8 +1,8 @@
 #include "geometry/FacePlanarity.h"
 
 #include "core/Exception.h"
-#include "geometry/FaceCoordinates.h"
 #include "geometry/FaceMeasures.h"
+#include "geometry/FacePointForms.h"
 #include "geometry/PointLists.h"
 
 #include <cmath>
@@ -13,6 +13,8 @@ namespace VornCore {
 namespace {
 
 using Point = Vector<3, double>;
+using detail::facePoints;
+using detail::idPoints;
 
 const char* const kPlanarityTooFew = "facePlanarity:  less than 3 vertices";
 const char* const kTwistTooFew = "faceTwist:  less than 3 vertices";
@@ -23,19 +25,6 @@ double length(const Point& v) noexcept { return std::sqrt(v.x * v.x + v.y * v.y 
 Point fanVector(const PointList& p, std::size_t i, const Point& g) noexcept {
     const std::size_t j = i + 1 == p.size() ? 0 : i + 1;
     return (p[i] - g).cross(p[j] - g);
-}
-
-PointList facePoints(const GeometryData* geometry, const TopologyData* topology, const Id& face) {
-    PointList points;
-    faceCoordinates(geometry, topology, face, points);
-    return points;
-}
-
-PointList idPoints(const GeometryData* geometry, const std::vector<Id>& vertices) {
-    VORNCORE_ASSERT(geometry != nullptr, "a face measure needs the mesh's coordinates");
-    PointList points;
-    readIdListPoints(*geometry, vertices, points);
-    return points;
 }
 
 } // namespace

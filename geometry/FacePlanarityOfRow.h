@@ -2,10 +2,8 @@
 #define VORNCORE_GEOMETRY_FACEPLANARITYOFROW_H
 
 #include "geometry/FacePlanarity.h"
+#include "geometry/FacePointForms.h"
 #include "geometry/GeometryData.h"
-#include "geometry/PointLists.h"
-#include "geometry/VertexPoints.h"
-#include "platform/Config.h"
 #include "topology/FaceVertices.h"
 
 namespace VornCore {
@@ -17,17 +15,11 @@ namespace VornCore {
 // exported, not installed. geometry must not be null.
 
 inline double facePlanarity(GeometryData* geometry, const FaceVertices& vertices) {
-    VORNCORE_ASSERT(geometry != nullptr, "a face measure needs the mesh's coordinates");
-    PointList points;
-    readVertexPoints(*geometry, vertices.ptr(), vertices.size(), points);
-    return facePlanarity(points);
+    return facePlanarity(detail::rowPoints(geometry, vertices));
 }
 
 inline double faceTwist(GeometryData* geometry, const FaceVertices& vertices) {
-    VORNCORE_ASSERT(geometry != nullptr, "a face measure needs the mesh's coordinates");
-    PointList points;
-    readVertexPoints(*geometry, vertices.ptr(), vertices.size(), points);
-    return faceTwist(points);
+    return faceTwist(detail::rowPoints(geometry, vertices));
 }
 
 } // namespace VornCore

@@ -2,8 +2,8 @@
 
 #include "core/Exception.h"
 #include "geometry/EdgeMeasures.h"
-#include "geometry/FaceCoordinates.h"
 #include "geometry/FaceMeasures.h"
+#include "geometry/FacePointForms.h"
 #include "geometry/PointLists.h"
 #include "geometry/VertexPoints.h"
 
@@ -264,9 +264,7 @@ double facePointDistanceSquared(const PointList& points, const Point& point) {
 
 double facePointDistanceSquared(GeometryData* geometry, TopologyData* topology, const Id& face,
                                 const Point& point) {
-    PointList points;
-    faceCoordinates(geometry, topology, face, points);
-    return facePointDistanceSquared(points, point);
+    return facePointDistanceSquared(detail::facePoints(geometry, topology, face), point);
 }
 
 double facePointDistanceSquared(GeometryData* geometry, const FaceVertices& face,

@@ -6,7 +6,7 @@
 #include "core/Id.h"
 
 #include "SubsetTestHelpers.h"
-#include "support/AllocationCounter.h"
+#include "support/EveryAllocation.h"
 
 #include <gtest/gtest.h>
 
@@ -248,19 +248,8 @@ TEST(SubsetCompress, SlaveThroughAHandMadeMapStoresOnlyWhatFits) {
 
 template <class Change> void expectUnchangedOnFailure(Subset& s, Change change) {
     const State before = state(s);
-    for (std::size_t allowed = 0;; ++allowed) {
-        bool failed = false;
-        {
-            VornTest::FailingAllocations failing(allowed);
-            try {
-                change();
-            } catch (const std::bad_alloc&) {
-                failed = true;
-            }
-        }
-        if (!failed) return;
-        ASSERT_EQ(state(s), before) << allowed;
-    }
+    VornTest::failAtEveryAllocationInPlace(
+        change, [&](std::size_t allowed) { ASSERT_EQ(state(s), before) << allowed; });
 }
 
 TEST(SubsetCompress, FailedCompressionLeavesTheSetUnchanged) {

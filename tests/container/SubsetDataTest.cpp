@@ -6,7 +6,7 @@
 #include "core/VectorStorage.h"
 
 #include "SubsetTestHelpers.h"
-#include "support/AllocationCounter.h"
+#include "support/EveryAllocation.h"
 #include "support/StreamText.h"
 
 #include <gtest/gtest.h>
@@ -208,20 +208,12 @@ TEST(SubsetData, FailedGrowthChangesNothing) {
         EXPECT_THROW((d.*k.getOrCreate)(Id(0x40000000), SET), std::length_error);
         EXPECT_EQ(contents(d), before);
 
-        for (std::size_t allowed = 0;; ++allowed) {
-            bool failed = false;
-            {
-                VornTest::FailingAllocations failing(allowed);
-                try {
-                    (d.*k.set)(Id(300), s);
-                } catch (const std::bad_alloc&) {
-                    failed = true;
-                }
-            }
-            if (!failed) break;
-            ASSERT_EQ(contents(d), before) << allowed;
-            ASSERT_EQ((d.*k.get)(Id(300)), nullptr);
-        }
+        ASSERT_NO_FATAL_FAILURE(
+            VornTest::failAtEveryAllocationInPlace([&] { (d.*k.set)(Id(300), s); },
+                                                   [&](std::size_t allowed) {
+                                                       ASSERT_EQ(contents(d), before) << allowed;
+                                                       ASSERT_EQ((d.*k.get)(Id(300)), nullptr);
+                                                   }));
         EXPECT_EQ(walk(*(d.*k.get)(Id(300))), (std::vector<int>{4, 5}));
     }
 }
@@ -410,19 +402,9 @@ TEST(SubsetData, AssignmentReplacesEverySet) {
     // A copy that fails part-way leaves the target as it was.
     const auto before = contents(target);
     addAll(*source.getVertexSet(Id(4), SET), {1, 2, 3});
-    for (std::size_t allowed = 0;; ++allowed) {
-        bool failed = false;
-        {
-            VornTest::FailingAllocations failing(allowed);
-            try {
-                target = source;
-            } catch (const std::bad_alloc&) {
-                failed = true;
-            }
-        }
-        if (!failed) break;
-        ASSERT_EQ(contents(target), before) << allowed;
-    }
+    ASSERT_NO_FATAL_FAILURE(VornTest::failAtEveryAllocationInPlace(
+        [&] { target = source; },
+        [&](std::size_t allowed) { ASSERT_EQ(contents(target), before) << allowed; }));
     EXPECT_EQ(contents(target), contents(SubsetData(source)));
 }
 

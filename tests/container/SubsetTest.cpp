@@ -6,8 +6,8 @@
 #include "topology/TopologyDataPointer.h"
 
 #include "SubsetTestHelpers.h"
-#include "support/AllocationCounter.h"
 #include "support/ChainedTableModel.h"
+#include "support/EveryAllocation.h"
 #include "support/StreamText.h"
 
 #include <gtest/gtest.h>
@@ -676,24 +676,14 @@ void expectUnchangedOnFailure(std::initializer_list<Subset*> sets, Change change
         before.push_back(snapshot(*s));
         cached.push_back(extremes(*s));
     }
-    for (std::size_t allowed = 0;; ++allowed) {
-        bool failed = false;
-        {
-            VornTest::FailingAllocations failing(allowed);
-            try {
-                change();
-            } catch (const std::bad_alloc&) {
-                failed = true;
-            }
-        }
-        if (!failed) return;
+    VornTest::failAtEveryAllocationInPlace(change, [&](std::size_t allowed) {
         std::size_t i = 0;
         for (Subset* s : sets) {
             ASSERT_EQ(snapshot(*s), before[i]) << allowed;
             ASSERT_EQ(extremes(*s), cached[i]) << allowed;
             ++i;
         }
-    }
+    });
 }
 
 TEST(Subset, FailedCallsLeaveTheSetUnchanged) {

@@ -22,13 +22,12 @@
 #include "topology/PolyCellVertices.h"
 #include "topology/TopologyData.h"
 
+#include "FuzzTarget.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -38,12 +37,7 @@ namespace {
 
 using Row = std::vector<Id>;
 
-void check(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "CellFacesFuzz: %s\n", what);
-        std::abort();
-    }
-}
+void check(bool condition, const char* what) { VornFuzz::check("CellFacesFuzz", condition, what); }
 
 bool identical(const FaceVertices& face, const Row& expected) {
     return face.size() == expected.size() &&
@@ -284,11 +278,5 @@ void run(const uint8_t* data, std::size_t size) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    try {
-        run(data, size);
-    } catch (const Vorn::Exception&) {
-    } catch (const std::length_error&) {
-    } catch (const std::bad_alloc&) {
-    }
-    return 0;
+    return VornFuzz::runInput(run, data, size);
 }

@@ -7,16 +7,13 @@
 // property, ends the run.
 #include "core/Id.h"
 #include "core/IdProc.h"
-#include "platform/Exception.h"
+
+#include "FuzzTarget.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <ios>
-#include <new>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 
 using VornCore::Id;
@@ -24,12 +21,7 @@ using VornCore::IdProc;
 
 namespace {
 
-void check(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "IdTextFuzz: %s\n", what);
-        std::abort();
-    }
-}
+void check(bool condition, const char* what) { VornFuzz::check("IdTextFuzz", condition, what); }
 
 std::string text(const Id& id) {
     std::ostringstream out;
@@ -109,11 +101,5 @@ void run(const uint8_t* data, std::size_t size) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    try {
-        run(data, size);
-    } catch (const Vorn::Exception&) {
-    } catch (const std::length_error&) {
-    } catch (const std::bad_alloc&) {
-    }
-    return 0;
+    return VornFuzz::runInput(run, data, size);
 }

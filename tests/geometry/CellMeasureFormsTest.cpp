@@ -8,12 +8,12 @@
 #include "topology/CellVertices.h"
 #include "topology/TopologyData.h"
 
+#include "MeasureTestSupport.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <limits>
 #include <random>
@@ -21,6 +21,8 @@
 #include <vector>
 
 using namespace VornCore;
+using MeasureTest::Thrown;
+using MeasureTest::thrownBy;
 using Point = Vector<3, double>;
 
 namespace {
@@ -34,10 +36,9 @@ struct Result {
     Point centroid{kUnwritten, kUnwritten, kUnwritten};
 };
 
-bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+using MeasureTest::sameBits;
 bool sameBits(const Result& a, const Result& b) {
-    return sameBits(a.volume, b.volume) && sameBits(a.centroid.x, b.centroid.x) &&
-           sameBits(a.centroid.y, b.centroid.y) && sameBits(a.centroid.z, b.centroid.z);
+    return sameBits(a.volume, b.volume) && sameBits(a.centroid, b.centroid);
 }
 bool unwritten(const Result& r) { return sameBits(r, Result()); }
 
@@ -120,23 +121,6 @@ const std::vector<Operation>& operations() {
         VOLUME_CENTROID_OP(hexahedronVolumeCentroid, HEXAHEDRON, 8, "a hexahedron", WITH_MIN),
     };
     return ops;
-}
-
-// The message of the exception `call` throws, and whether it was an
-// InvalidIndex; "" when it throws none.
-struct Thrown {
-    std::string message;
-    bool invalidIndex = false;
-};
-template <class Call> Thrown thrownBy(Call&& call) {
-    try {
-        call();
-    } catch (const InvalidIndex& e) {
-        return {e.what(), true};
-    } catch (const Exception& e) {
-        return {e.what(), false};
-    }
-    return {};
 }
 
 // Vertex ids of each shape, scrambled: the hexahedron's is the row 9, 4, 7,

@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <random>
@@ -350,6 +352,97 @@ TEST(FixedShapeMeasures, PerturbedCellsMatchTheClosedSurfaceModel) {
             expectNear(centroid, c, 1e-12);
             expectSame(c, shape->centroid(p, 1e-30));
         }
+}
+
+// A cell near the shape's unit cell: every coordinate moved by up to
+// `amplitude`, the offsets drawn from an integer hash and one division, so
+// that the points are the same on every platform.
+Points hashedCell(const Shape& shape, uint32_t seed, double amplitude) {
+    uint32_t n = seed * 97u;
+    const auto offset = [&] {
+        const uint32_t h = (++n * 2654435761u) % 1000003u;
+        return (h / 1000003.0 - 0.5) * 2 * amplitude;
+    };
+    Points p;
+    for (const Point& c : unitCell(shape)) {
+        const double dx = offset();
+        const double dy = offset();
+        const double dz = offset();
+        p.push_back(Point(c.x + dx, c.y + dy, c.z + dz));
+    }
+    return p;
+}
+
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The sums run in the order the header gives: every rounding of them is
+// part of the result. The bits were taken once from the written-out sums;
+// the volume and the volume with centroid differ in their last bits on
+// several of these cells, as separate sums may.
+TEST(FixedShapeMeasures, PrismAndHexahedronResultsKeepTheirExactBits) {
+    struct Pinned {
+        const Shape* shape;
+        uint32_t seed;
+        double amplitude;
+        double volume[2]; // of the volume alone, of the volume with centroid
+        Point centroid;
+    };
+    const Pinned pinned[] = {
+        {&prism(),
+         1,
+         0.15,
+         {0x1.dc97df7f5be4ep-2, 0x1.dc97df7f5be4ep-2},
+         {0x1.2b8bd336b783bp-2, 0x1.6a5e412e17a29p-2, 0x1.ffb98d1e36c8dp-2}},
+        {&prism(),
+         2,
+         0.15,
+         {0x1.c8dc2fc79df3fp-2, 0x1.c8dc2fc79df3fp-2},
+         {0x1.4e735c9ca6f92p-2, 0x1.4212d0fcaa631p-2, 0x1.15e0b0ae7dadap-1}},
+        {&prism(),
+         3,
+         0.15,
+         {0x1.11a3fb9cf05ddp-1, 0x1.11a3fb9cf05dep-1},
+         {0x1.66ab467676a4ap-2, 0x1.50df6052a2497p-2, 0x1.f6a5e8787e53cp-2}},
+        {&prism(),
+         4,
+         0.35,
+         {0x1.052d3f3c97c92p-1, 0x1.052d3f3c97c92p-1},
+         {0x1.287a0430dfea1p-2, 0x1.7ed9cdaeac9d3p-2, 0x1.9ab24a2b4316p-2}},
+        {&hexahedron(),
+         1,
+         0.15,
+         {0x1.ce99c56491f2cp-1, 0x1.ce99c56491f2fp-1},
+         {0x1.f53a675faee12p-2, 0x1.0f9385206276ap-1, 0x1.041e2ec2ff4dep-1}},
+        {&hexahedron(),
+         2,
+         0.15,
+         {0x1.f483fb1cc5d6ep-1, 0x1.f483fb1cc5d6dp-1},
+         {0x1.fe88c99cc71p-2, 0x1.024d093c5fa85p-1, 0x1.15654fe17a266p-1}},
+        {&hexahedron(),
+         3,
+         0.15,
+         {0x1.2317f6317f7d1p+0, 0x1.2317f6317f7dp+0},
+         {0x1.f889a047c0853p-2, 0x1.eb4c0dbbf954cp-2, 0x1.efa8019bf8b2ap-2}},
+        {&hexahedron(),
+         4,
+         0.35,
+         {0x1.f73f772cf5febp-1, 0x1.f73f772cf5febp-1},
+         {0x1.dab2af9372241p-2, 0x1.04676b1d98ce4p-1, 0x1.9e5008a48c82ap-2}},
+    };
+    for (const Pinned& c : pinned) {
+        SCOPED_TRACE(c.shape->name + " " + std::to_string(c.seed));
+        const Points p = hashedCell(*c.shape, c.seed, c.amplitude);
+        EXPECT_TRUE(sameBits(c.volume[0], c.shape->volume(p)));
+        double volume = 0;
+        Point centroid;
+        c.shape->volumeCentroid(p, volume, centroid, 1e-30);
+        EXPECT_TRUE(sameBits(c.volume[1], volume));
+        const Point alone = c.shape->centroid(p, 1e-30);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_TRUE(sameBits(c.centroid[k], centroid[k])) << k;
+            EXPECT_TRUE(sameBits(c.centroid[k], alone[k])) << k;
+        }
+    }
 }
 
 using Permutation = std::array<int, 8>;

@@ -3,6 +3,8 @@
 
 #include "support/AllocationCounter.h"
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <new>
 
@@ -37,6 +39,31 @@ std::size_t failAtEveryAllocation(Prepare prepare, Run run, Failed failed, Compl
         failed(subject, allowed);
     }
     return limit;
+}
+
+// The same search on one subject that every run works on, for an operation
+// whose failure must leave it as the next run expects: for allowed = 0, 1,
+// 2, ..., `run()` with only the first `allowed` allocations granted and,
+// after each std::bad_alloc, `failed(allowed)` to check what it left, until
+// a run completes. A fatal failure (ASSERT_*) in `failed` ends the search;
+// wrap the call in ASSERT_NO_FATAL_FAILURE to end the test with it. Returns
+// the number of failed runs.
+template <class Run, class Failed>
+std::size_t failAtEveryAllocationInPlace(Run run, Failed failed) {
+    for (std::size_t allowed = 0;; ++allowed) {
+        bool threw = false;
+        {
+            FailingAllocations failing(allowed);
+            try {
+                run();
+            } catch (const std::bad_alloc&) {
+                threw = true;
+            }
+        }
+        if (!threw) return allowed;
+        failed(allowed);
+        if (::testing::Test::HasFatalFailure()) return allowed;
+    }
 }
 
 } // namespace VornTest

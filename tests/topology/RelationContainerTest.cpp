@@ -3,6 +3,8 @@
 #include "core/Id.h"
 #include "platform/Exception.h"
 
+#include "RelationTestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -10,6 +12,9 @@
 #include <vector>
 
 using namespace VornCore;
+using VornTest::messageOf;
+using VornTest::TOO_WIDE;
+using VornTest::WIDTH_CHANGE;
 
 namespace {
 
@@ -28,20 +33,6 @@ void put(Relation& relation, int r, const std::vector<int>& raw) {
     relation.storage().resizeNoShrink(Id(r));
     relation.setRow(Id(r), unsigned(raw.size()), raw.data());
 }
-
-template <class F> std::string messageOf(F f) {
-    try {
-        f();
-    } catch (const Vorn::Exception& e) {
-        return e.what();
-    }
-    return "no exception";
-}
-
-const char* const TOO_WIDE =
-    "ArrayContainer::setFixed: ragged array has row too wide for conversion";
-const char* const WIDTH_CHANGE =
-    "ArrayContainer::setFixed: changing width of non-empty fixed-width arrays not supported";
 
 // Rows 1 = [1, 2, 3], 2 = [], 3 = [4].
 struct SmallRagged : Relation {

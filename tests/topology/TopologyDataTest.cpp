@@ -3,6 +3,7 @@
 #include "platform/Exception.h"
 #include "topology/CellVertices.h"
 
+#include "RelationTestHelpers.h"
 #include "support/RowTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -14,25 +15,15 @@
 #include <vector>
 
 using namespace VornCore;
+using VornTest::messageOf;
 using VornTest::raws;
+using VornTest::TOO_WIDE;
+using VornTest::WIDTH_CHANGE;
 
 namespace {
 
 const int MAX = 0x7fffffff;
 const char* const ROW_SIZE = "FixedArray2d::setRow: row size does not match";
-const char* const WIDTH_CHANGE =
-    "ArrayContainer::setFixed: changing width of non-empty fixed-width arrays not supported";
-const char* const TOO_WIDE =
-    "ArrayContainer::setFixed: ragged array has row too wide for conversion";
-
-template <class F> std::string messageOf(F f) {
-    try {
-        f();
-    } catch (const Vorn::Exception& e) {
-        return e.what();
-    }
-    return "no exception";
-}
 
 void setCell(TopologyData& t, int cell, CellTopology type, const std::vector<int>& v) {
     const int n = int(v.size());
