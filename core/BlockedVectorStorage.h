@@ -107,15 +107,11 @@ public:
         return _data[id.getValue()];
     }
 
-    // Unchecked (a debug check only): |id| must be below the entry count.
-    T& operator[](const Id& id) noexcept {
-        VORNCORE_ASSERT(id.getValue() < _data.size(), "entry beyond the storage");
-        return _data[id.getValue()];
-    }
-    const T& operator[](const Id& id) const noexcept {
-        VORNCORE_ASSERT(id.getValue() < _data.size(), "entry beyond the storage");
-        return _data[id.getValue()];
-    }
+    // Unchecked (the blocked vector checks in debug builds): |id| must lie
+    // inside the allocated blocks. An entry beyond the size but inside a
+    // block reads what the block holds there.
+    T& operator[](const Id& id) noexcept { return _data[id.getValue()]; }
+    const T& operator[](const Id& id) const noexcept { return _data[id.getValue()]; }
 
     void set(const Id& id, const T& value) {
         resizeNoShrink(id);

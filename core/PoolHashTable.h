@@ -1,8 +1,70 @@
 #ifndef VORNCORE_CORE_POOLHASHTABLE_H
 #define VORNCORE_CORE_POOLHASHTABLE_H
 
-#include "platform/Config.h"
+// PoolHashTable: the library's one hash table, chained, with prime bucket
+// counts, its nodes and bucket array drawn from memory pools.
+//
+// Order. The iteration order reaches files and numberings, so it is part of
+// the contract, and it follows from these rules alone:
+//  - A value lies in bucket uint32_t(hash(key)) % bucketCount(); a walk
+//    visits the buckets in ascending order, each chain from its head.
+//  - A new key goes to the head of its chain. In the multi-key form a key
+//    already present goes directly behind the first node of its run, so
+//    equal keys stay adjacent.
+//  - Removal unlinks nodes and leaves every other node where it was.
+//
+// Growth. Bucket counts are those of primeList; a new table has
+// nextPrime(100) = 193. Every single insertion (insertUnique, insertEqual,
+// findOrInsert) first asks resize for room for size() + 1, also when its key
+// is present; a range insertion asks once, for size() plus its length; the
+// NoResize forms never grow. resize(n) moves to nextPrime(n) buckets when
+// that is more than there are, relinking the nodes: old buckets in ascending
+// order, each chain from its head, each node pushed at the head of its new
+// chain, so a chain that stays together comes out reversed. Nodes never move
+// in memory, and only exchangeBuckets can lower a table's bucket count
+// (removal, clear and assignment keep it).
+//
+// Copies. A copy has nextPrime(source.size()) buckets, whatever the source's
+// count, and inserts the source's values in the source's order, so its own
+// order generally differs. It makes a manager of its own when the source
+// owns one, else it shares the source's. Assignment clears, keeps the
+// manager and the bucket count (unless the insertion grows it), then inserts
+// likewise. swap goes by copies (copy, assign, assign back): each table keeps
+// its manager and gets new nodes, in the order of those insertions.
+// exchangeBuckets instead exchanges bucket arrays and sizes in constant time
+// with a table whose allocator compares equal: the nodes change tables
+// without moving; each table keeps its manager.
+//
+// Iterators, pointers and references.
+//  - An insertion that does not grow, and the removal of other nodes, leave
+//    every iterator, pointer and reference valid; a walk goes on over the
+//    table as it now is (a new node may fall before or after an iterator).
+//  - A growing insertion relinks the nodes: pointers and references to
+//    values stay valid, and an iterator still names its node (it compares
+//    equal to what find returns for it, dereferences to the same value, and
+//    can be erased). Advancing it follows the new table's order from that
+//    node on: the rest of its new chain, then the buckets above its new
+//    bucket. A walk across a growth therefore visits some values twice and
+//    misses others: walk after the last insertion, or collect first.
+//  - Removal invalidates whatever names a removed node; clear, assignment
+//    and destruction, whatever names a node of the table; swap, whatever
+//    names a node of either table.
+//  - After exchangeBuckets, pointers and references follow their values to
+//    the other table; iterators of either table made before must not be
+//    advanced or erased.
+//  - Dereferencing or advancing end is unchecked (VORNCORE_ASSERT in builds
+//    without NDEBUG).
+//
+// Failures. A node allocation or a value copy that fails throws and leaves
+// the table with all its earlier values (a growth made before stays); a
+// bucket array that cannot be allocated fails construction or resize before
+// any node moves. A copy construction that fails releases what it made.
+//
+// Threads. No locks: a table is used by one thread at a time, together with
+// the other tables on its manager. Lookups and walks write nothing.
+
 #include "core/PoolAllocator.h"
+#include "platform/Config.h"
 #include "platform/MemoryPool.h"
 
 #include <algorithm>
@@ -17,8 +79,7 @@
 
 namespace VornCore {
 
-// Bucket counts: the table's iteration order, which reaches files and
-// numberings, depends on them.
+// The bucket counts, ascending: the iteration order depends on them.
 inline constexpr uint32_t primeList[28] = {
     53u,        97u,        193u,       389u,       769u,        1543u,       3079u,
     6151u,      12289u,     24593u,     49157u,     98317u,      196613u,     393241u,
@@ -59,11 +120,8 @@ template <class Alloc> Alloc makeAllocator(VornMemory::MemoryPoolManager& manage
 
 } // namespace HashDetail
 
-// Chained hash table with prime bucket counts, in a unique-key form and a
-// multi-key form (MultiKey). New keys go to the head of their chain; in the
-// multi-key form a key already present goes directly behind its first node.
-// Growth relinks the nodes into a new bucket array, old buckets in ascending
-// order, each node pushed at the head of its new chain.
+// The unique-key form, or the multi-key form when MultiKey is set; its rules
+// are the design notes above.
 template <class Value, class Key, class HashFcn, class ExtractKey, class EqualKey, class Alloc,
           bool MultiKey = false>
 class VORNCORE_API PoolHashTable {
@@ -94,26 +152,31 @@ public:
         using reference = typename std::conditional<Const, const Value&, Value&>::type;
         using pointer = typename std::conditional<Const, const Value*, Value*>::type;
 
-        Iterator() noexcept : _node(nullptr), _table(nullptr) {}
+        Iterator() noexcept : _node(nullptr), _table(nullptr), _bucket(0), _bucketCount(0) {}
         template <bool C = Const, class = typename std::enable_if<C>::type>
         Iterator(const Iterator<false>& other) noexcept
-            : _node(other._node), _table(other._table) {}
+            : _node(other._node), _table(other._table), _bucket(other._bucket),
+              _bucketCount(other._bucketCount) {}
 
-        reference operator*() const noexcept { return _node->value(); }
-        pointer operator->() const noexcept { return &_node->value(); }
+        // Unchecked: not for end.
+        reference operator*() const noexcept {
+            VORNCORE_ASSERT(_node != nullptr, "an end iterator has no value");
+            return _node->value();
+        }
+        pointer operator->() const noexcept {
+            VORNCORE_ASSERT(_node != nullptr, "an end iterator has no value");
+            return &_node->value();
+        }
 
+        // Unchecked: not for end. The next node of the chain, else the head
+        // of the next non-empty bucket above this node's.
         Iterator& operator++() noexcept {
-            const Node* old = _node;
-            _node = old->next;
-            if (_node == nullptr) {
-                const std::size_t count = _table->_buckets.size();
-                std::size_t b = _table->bucketOf(old) + 1;
-                for (; b < count && !_node; ++b)
-                    _node = _table->_buckets[b];
-                // Heads lie anywhere in memory: fetch one a little ahead.
-                if (b + 8 < count && _table->_buckets[b + 8])
-                    VornPlatform::prefetch(_table->_buckets[b + 8]);
-            }
+            VORNCORE_ASSERT(_node != nullptr, "an end iterator cannot advance");
+            Node* const next = _node->next;
+            if (next != nullptr)
+                _node = next;
+            else
+                *this = _table->template walkFrom<Const>(_table->bucketOf(*this) + 1);
             return *this;
         }
         Iterator operator++(int) noexcept {
@@ -132,10 +195,16 @@ public:
     private:
         friend class PoolHashTable;
         friend class Iterator<!Const>;
-        Iterator(Node* node, const PoolHashTable* table) noexcept : _node(node), _table(table) {}
+        Iterator(Node* node, std::size_t bucket, const PoolHashTable* table) noexcept
+            : _node(node), _table(table), _bucket(static_cast<uint32_t>(bucket)),
+              _bucketCount(table->bucketCount()) {}
 
         Node* _node;
         const PoolHashTable* _table;
+        // The bucket of _node while the table has _bucketCount buckets: the
+        // walk needs no hash of its own until a growth changes the count.
+        uint32_t _bucket;
+        uint32_t _bucketCount;
     };
     using iterator = Iterator<false>;
     using const_iterator = Iterator<true>;
@@ -206,15 +275,13 @@ public:
     size_type bucketCount() const noexcept { return static_cast<size_type>(_buckets.size()); }
     const PoolManagerHandle& pools() const noexcept { return _pools; }
 
-    iterator begin() noexcept { return iterator(firstNode(), this); }
-    const_iterator begin() const noexcept { return const_iterator(firstNode(), this); }
-    iterator end() noexcept { return iterator(nullptr, this); }
-    const_iterator end() const noexcept { return const_iterator(nullptr, this); }
+    iterator begin() noexcept { return walkFrom<false>(0); }
+    const_iterator begin() const noexcept { return walkFrom<true>(0); }
+    iterator end() noexcept { return iterator(nullptr, 0, this); }
+    const_iterator end() const noexcept { return const_iterator(nullptr, 0, this); }
 
-    iterator find(const Key& key) noexcept { return iterator(findNode(key), this); }
-    const_iterator find(const Key& key) const noexcept {
-        return const_iterator(findNode(key), this);
-    }
+    iterator find(const Key& key) noexcept { return findFrom<false>(key); }
+    const_iterator find(const Key& key) const noexcept { return findFrom<true>(key); }
 
     // The nodes equal to `key`: adjacent in their chain, from the first one.
     std::pair<iterator, iterator> equalRange(const Key& key) noexcept {
@@ -241,19 +308,33 @@ public:
         Buckets fresh(_buckets.get_allocator());
         fresh.reserve(count);
         fresh.assign(count, nullptr);
-        // Old heads lie anywhere in memory: fetch them, and the new buckets
-        // they go to, a little ahead of the relinking.
-        constexpr std::size_t kAhead = 8;
+        // Nodes lie anywhere in memory. Three stages ahead of the relinking
+        // of bucket b: the head of bucket b + 3 * kAhead is fetched; at
+        // b + 2 * kAhead, with that head at hand, its new bucket and its
+        // successor are; at b + kAhead, the successor's new bucket. The old
+        // array is only read: it goes back to its pool once every chain is
+        // relinked.
+        constexpr std::size_t kAhead = 16;
+        Node* const* const buckets = _buckets.data();
         for (std::size_t b = 0; b < old; ++b) {
-            if (b + 2 * kAhead < old && _buckets[b + 2 * kAhead])
-                VornPlatform::prefetch(_buckets[b + 2 * kAhead]);
-            if (b + kAhead < old && _buckets[b + kAhead])
-                VornPlatform::prefetch<true>(&fresh[bucketOf(_buckets[b + kAhead], count)]);
-            while (Node* node = _buckets[b]) {
+            if (b + 3 * kAhead < old) VornPlatform::prefetch(buckets[b + 3 * kAhead]);
+            if (b + 2 * kAhead < old) {
+                if (const Node* head = buckets[b + 2 * kAhead]) {
+                    VornPlatform::prefetch<true>(&fresh[bucketOf(head, count)]);
+                    VornPlatform::prefetch(head->next);
+                }
+            }
+            if (b + kAhead < old) {
+                const Node* head = buckets[b + kAhead];
+                if (const Node* second = head ? head->next : nullptr)
+                    VornPlatform::prefetch<true>(&fresh[bucketOf(second, count)]);
+            }
+            for (Node* node = buckets[b]; node;) {
+                Node* const next = node->next;
                 Node*& head = fresh[bucketOf(node, count)];
-                _buckets[b] = node->next;
                 node->next = head;
                 head = node;
+                node = next;
             }
         }
         _buckets.swap(fresh);
@@ -268,14 +349,15 @@ public:
     std::pair<iterator, bool> insertUniqueNoResize(const Value& value) {
         static_assert(!MultiKey, "the multi-key table inserts with insertEqual");
         const Key& key = _getKey(value);
-        Node*& head = _buckets[bucketOf(key, _buckets.size())];
+        const std::size_t b = bucketOf(key, _buckets.size());
+        Node*& head = _buckets[b];
         for (Node* node = head; node; node = node->next)
-            if (_equals(_getKey(node->value()), key)) return {iterator(node, this), false};
+            if (_equals(_getKey(node->value()), key)) return {iterator(node, b, this), false};
         Node* node = newNode(value);
         node->next = head;
         head = node;
         ++_numElements;
-        return {iterator(node, this), true};
+        return {iterator(node, b, this), true};
     }
 
     // Grows once for the whole range, then inserts in range order.
@@ -295,21 +377,22 @@ public:
     iterator insertEqualNoResize(const Value& value) {
         static_assert(MultiKey, "the unique-key table inserts with insertUnique");
         const Key& key = _getKey(value);
-        Node*& head = _buckets[bucketOf(key, _buckets.size())];
+        const std::size_t b = bucketOf(key, _buckets.size());
+        Node*& head = _buckets[b];
         for (Node* node = head; node; node = node->next) {
             if (_equals(_getKey(node->value()), key)) {
                 Node* fresh = newNode(value);
                 fresh->next = node->next;
                 node->next = fresh;
                 ++_numElements;
-                return iterator(fresh, this);
+                return iterator(fresh, b, this);
             }
         }
         Node* fresh = newNode(value);
         fresh->next = head;
         head = fresh;
         ++_numElements;
-        return iterator(fresh, this);
+        return iterator(fresh, b, this);
     }
 
     template <class ForwardIt> void insertEqual(ForwardIt first, ForwardIt last) {
@@ -339,7 +422,7 @@ public:
     void erase(const_iterator position) noexcept {
         Node* node = position._node;
         if (node == nullptr) return;
-        Node*& head = _buckets[bucketOf(node, _buckets.size())];
+        Node*& head = _buckets[bucketOf(position)];
         if (head == node) {
             head = node->next;
         } else {
@@ -388,8 +471,8 @@ public:
     // Removes [first, last) in iteration order, bucket by bucket.
     void erase(const_iterator first, const_iterator last) noexcept {
         const std::size_t count = _buckets.size();
-        const std::size_t f = first._node ? bucketOf(first._node, count) : count;
-        const std::size_t l = last._node ? bucketOf(last._node, count) : count;
+        const std::size_t f = first._node ? bucketOf(first) : count;
+        const std::size_t l = last._node ? bucketOf(last) : count;
         if (first._node == last._node) return;
         if (f == l) {
             eraseBucket(f, first._node, last._node);
@@ -444,20 +527,35 @@ private:
     std::size_t bucketOf(const Node* node, std::size_t count) const noexcept {
         return bucketOf(_getKey(node->value()), count);
     }
-    std::size_t bucketOf(const Node* node) const noexcept {
-        return bucketOf(node, _buckets.size());
+    // The bucket of an iterator's node in this table: the one it carries
+    // unless the bucket count has changed since it was made.
+    template <bool Const> std::size_t bucketOf(const Iterator<Const>& position) const noexcept {
+        const std::size_t count = _buckets.size();
+        return position._bucketCount == count ? position._bucket : bucketOf(position._node, count);
     }
 
-    Node* firstNode() const noexcept {
-        for (Node* head : _buckets)
-            if (head) return head;
-        return nullptr;
+    // The head of the first non-empty bucket from b on, else end. Heads lie
+    // anywhere in memory: every bucket looked at starts the load of the head
+    // kWalkAhead buckets further on, far enough ahead to cover a miss to
+    // memory. The test of that head is left to the load (prefetching null is
+    // harmless), since a branch on it would be as unpredictable as the
+    // buckets are.
+    template <bool Const> Iterator<Const> walkFrom(std::size_t b) const noexcept {
+        constexpr std::size_t kWalkAhead = 32;
+        Node* const* const buckets = _buckets.data();
+        const std::size_t count = _buckets.size();
+        for (; b < count; ++b) {
+            if (b + kWalkAhead < count) VornPlatform::prefetch(buckets[b + kWalkAhead]);
+            if (Node* head = buckets[b]) return Iterator<Const>(head, b, this);
+        }
+        return Iterator<Const>(nullptr, 0, this);
     }
 
-    Node* findNode(const Key& key) const noexcept {
-        for (Node* node = _buckets[bucketOf(key, _buckets.size())]; node; node = node->next)
-            if (_equals(_getKey(node->value()), key)) return node;
-        return nullptr;
+    template <bool Const> Iterator<Const> findFrom(const Key& key) const noexcept {
+        const std::size_t b = bucketOf(key, _buckets.size());
+        for (Node* node = _buckets[b]; node; node = node->next)
+            if (_equals(_getKey(node->value()), key)) return Iterator<Const>(node, b, this);
+        return Iterator<Const>(nullptr, 0, this);
     }
 
     Node* newNode(const Value& value) {

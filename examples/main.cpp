@@ -14,11 +14,13 @@
 #include <core/VectorStorage.h>
 #include <geometry/CellMeasureForms.h>
 #include <geometry/CellMeasures.h>
+#include <geometry/CellQuality.h>
 #include <geometry/FaceMeasures.h>
 #include <geometry/GeometryData.h>
 #include <geometry/PointDistances.h>
 #include <geometry/TriangleMeasures.h>
 #include <geometry/Vector.h>
+#include <geometry/VertexNormal.h>
 #include <interface_maps/InterfaceMaps.h>
 #include <interface_maps/TransformationMatrix.h>
 #include <topology/CellFacesFromCellVertices.h>
@@ -576,6 +578,68 @@ void periodicInterfaceMaps() {
     std::remove(file.c_str());
 }
 
+// Each cell of the mesh rated by its faces, and the normal at the cube's
+// corner at the origin fitted to the faces around it. The ratings read only
+// the cells' face rows, so the faces are derived from the vertex rows and
+// stored first: a shared face once, in the direction of its first cell, and
+// negated in the row of a cell that sees it the other way.
+void cellQualityAndVertexNormal() {
+    std::cout << "Quality of each cell, and a vertex normal\n";
+    GeometryData geometry;
+    storePoints(geometry);
+    TopologyData topology;
+    storeCells(topology, meshCells().size());
+    const int cellCount = static_cast<int>(meshCells().size());
+    std::map<std::vector<int>, int> faceIds;
+    for (int c = 1; c <= cellCount; ++c) {
+        const CellFacesFromCellVertices faces(CellVertices(topology.getCtoV(Id(c))));
+        for (int k = 0; k < faces.getNumFaces(); ++k) {
+            FaceVertices face;
+            faces.getFaceVertices(static_cast<unsigned int>(k), face);
+            std::vector<int> key;
+            for (const Id& v : face)
+                key.push_back(v.getRaw());
+            std::sort(key.begin(), key.end());
+            const auto found = faceIds.find(key);
+            bool sameDirection = true;
+            if (found == faceIds.end()) {
+                const int f = static_cast<int>(faceIds.size()) + 1;
+                faceIds[key] = f;
+                for (const Id& v : face)
+                    topology.appendFtoV(Id(f), v);
+                topology.appendCtoF(Id(c), Id(f), true);
+            } else {
+                face.logicalEquality(FaceVertices(topology.getFtoV(Id(found->second))),
+                                     &sameDirection);
+                topology.appendCtoF(Id(c), Id(found->second), sameDirection);
+            }
+        }
+    }
+
+    std::cout << "  face validity, orthogonality, interpolation metric (sizes and directions; "
+                 "1 is best):\n";
+    for (int c = 1; c <= cellCount; ++c) {
+        const Id cell(c);
+        std::cout << "    cell " << c << " (" << shapeName(topology.getCtoV(cell).topology())
+                  << "): " << cellFaceValidity(&geometry, &topology, cell) << ", "
+                  << cellOrthogonality(&geometry, &topology, cell) << ", "
+                  << cellInterpolationMetric(&geometry, &topology, cell, false) << " and "
+                  << cellInterpolationMetric(&geometry, &topology, cell, true) << "\n";
+    }
+
+    const Id corner(1);
+    std::vector<Id> around;
+    std::cout << "  vertex " << corner << " lies on faces";
+    for (unsigned int f = 1; f <= topology.sizeFtoV(); ++f) {
+        const Id face(static_cast<int32_t>(f));
+        if (topology.getFtoV(face).find(corner) < 0) continue;
+        around.push_back(face);
+        std::cout << " " << face;
+    }
+    const Vector<3, double> normal = vertexNormal(&geometry, &topology, around);
+    std::cout << "; its normal (" << normal.x << " " << normal.y << " " << normal.z << ")\n";
+}
+
 } // namespace
 
 int main() {
@@ -619,6 +683,7 @@ int main() {
     mixedMeshMeasures();
     mixedMeshGeneralMeasures();
     triangularFaceMeasures();
+    cellQualityAndVertexNormal();
     periodicInterfaceMaps();
     meshInAContainer();
     return 0;
