@@ -205,14 +205,6 @@ bool sameEntries(const ParallelInterfaceMaps& a, const ParallelInterfaceMaps& b)
            Access::bucketCounts(a) == Access::bucketCounts(b);
 }
 
-std::map<ParallelTest::Key, ParallelTest::Key> topsOf(const ParallelInterfaceMaps& maps) {
-    std::map<ParallelTest::Key, ParallelTest::Key> tops;
-    for (const auto& p : Access::vertices(maps))
-        tops[ParallelTest::key(p.first)] =
-            ParallelTest::key(ParallelTest::vertexTop(maps, p.first));
-    return tops;
-}
-
 void run(const uint8_t* data, std::size_t size) {
     if (size == 0) return;
     const uint8_t flags = data[0];
@@ -278,7 +270,8 @@ void run(const uint8_t* data, std::size_t size) {
           "a file read back holds as many face pairs");
     check(Access::vertices(again).size() == Access::vertices(maps).size(),
           "a file read back holds as many vertex pairs");
-    check(topsOf(again) == topsOf(maps), "a file read back keeps every vertex's chain top");
+    check(ParallelTest::vertexTops(again) == ParallelTest::vertexTops(maps),
+          "a file read back keeps every vertex's chain top");
 }
 
 } // namespace

@@ -251,16 +251,6 @@ ParallelInterfaceMaps randomMaps(uint32_t seed, bool faces, bool vertices) {
     return maps;
 }
 
-using Tops = std::map<ParallelTest::Key, ParallelTest::Key>;
-
-Tops topsOf(const ParallelInterfaceMaps& maps) {
-    Tops tops;
-    for (const auto& p : Access::vertices(maps))
-        tops[ParallelTest::key(p.first)] =
-            ParallelTest::key(ParallelTest::vertexTop(maps, p.first));
-    return tops;
-}
-
 std::vector<RawPair> sortedFaces(const ParallelInterfaceMaps& maps) {
     std::vector<RawPair> faces = raws(Access::faces(maps));
     std::sort(faces.begin(), faces.end());
@@ -303,7 +293,7 @@ TEST(ParallelInterfaceMapsFile, ARoundTripKeepsThePairsSignsRanksAndVertexChainT
         ParallelInterfaceMaps vertices = withFlags(bidirectional, bidirectional);
         ASSERT_EQ(roundTrip(vertexOnly, vertices), "");
         ASSERT_EQ(Access::vertices(vertices).size(), Access::vertices(maps).size());
-        EXPECT_EQ(topsOf(vertices), topsOf(maps));
+        EXPECT_EQ(ParallelTest::vertexTops(vertices), ParallelTest::vertexTops(maps));
         std::map<ParallelTest::Key, RawPair> stored;
         for (const auto& p : Access::vertices(maps))
             stored[ParallelTest::key(p.first)] = {ParallelTest::raw(p.first),

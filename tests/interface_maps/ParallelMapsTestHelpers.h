@@ -119,12 +119,18 @@ inline std::string wholeness(const ParallelInterfaceMaps& maps, bool validIds, b
     } else if (!lists.empty()) {
         return "vertex lists without their flag";
     }
-    // Every chain ends.
+    // Every chain ends: walked once each, the vertices met marked with the
+    // walk that met them.
+    std::map<Key, std::size_t> walkOf;
+    std::size_t walk = 0;
     for (const auto& p : vertex) {
-        Key at = p.first;
-        for (std::size_t steps = 0; vertex.count(at) != 0; ++steps) {
-            if (steps > vertex.size()) return "a vertex cycle";
-            at = vertex.at(at);
+        ++walk;
+        for (Key at = p.first; vertex.count(at) != 0; at = vertex.at(at)) {
+            const auto met = walkOf.emplace(at, walk);
+            if (!met.second) {
+                if (met.first->second == walk) return "a vertex cycle";
+                break;
+            }
         }
     }
     return "";
@@ -135,6 +141,26 @@ inline IdProc vertexTop(const ParallelInterfaceMaps& maps, IdProc id) {
     for (IdProc up = maps.getOriginalVertex(id); up != id; up = maps.getOriginalVertex(id))
         id = up;
     return id;
+}
+
+// The end of every duplicate vertex's chain, in linear time.
+inline std::map<Key, Key> vertexTops(const ParallelInterfaceMaps& maps) {
+    std::map<Key, Key> up, tops;
+    for (const auto& p : Access::vertices(maps))
+        up[key(p.first)] = key(p.second);
+    std::vector<Key> path;
+    for (const auto& p : up) {
+        path.clear();
+        Key at = p.first;
+        while (up.count(at) != 0 && tops.count(at) == 0) {
+            path.push_back(at);
+            at = up.at(at);
+        }
+        const Key top = tops.count(at) != 0 ? tops.at(at) : at;
+        for (const Key& k : path)
+            tops[k] = top;
+    }
+    return tops;
 }
 
 } // namespace ParallelTest
