@@ -10,24 +10,21 @@
 #include "interface_maps/TransformTable.h"
 #include "platform/MemoryPool.h"
 
+#include "bench/support/InterfaceMapsFiles.h"
+
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
+using VornBench::fileSize;
 using VornCore::DupToOrigMap;
-using VornCore::Id;
 using VornCore::InterfaceMaps;
 using VornCore::InterfaceMapsAccess;
 using VornCore::TransformTable;
@@ -43,67 +40,29 @@ TransformationMatrix shift(double x, double y, double z) {
     return m;
 }
 
-// Vertex originals with one to three duplicates each, faces one to one; ids
-// shuffled so that the table order is not the id order.
+// The shuffled pairs under three translations.
 const InterfaceMaps& source() {
     static const std::unique_ptr<InterfaceMaps> maps = [] {
         auto m = std::make_unique<InterfaceMaps>();
         m->addTransform(shift(1, 0, 0));
         m->addTransform(shift(0, 1, 0));
         m->addTransform(shift(0, 0, 0.1));
-        std::mt19937 rng(7);
-        std::vector<int32_t> ids(2 * kVertexPairs);
-        for (std::size_t i = 0; i < ids.size(); ++i)
-            ids[i] = static_cast<int32_t>(i + 1);
-        std::shuffle(ids.begin(), ids.end(), rng);
-        m->resizeVertices(kVertexPairs);
-        std::size_t next = 0;
-        for (uint32_t pairs = 0; pairs < kVertexPairs;) {
-            const Id orig(ids[next++]);
-            for (uint32_t d = 1 + rng() % 3; d > 0 && pairs < kVertexPairs; --d, ++pairs)
-                m->addDuplicateVertex(Id(ids[next++]), orig, static_cast<int32_t>(rng() % 7) - 3);
-        }
-        std::shuffle(ids.begin(), ids.end(), rng);
-        m->resizeFaces(kFacePairs);
-        for (uint32_t f = 0; f < kFacePairs; ++f)
-            m->addDuplicateFace(Id(ids[2 * f]), Id(ids[2 * f + 1]),
-                                static_cast<int32_t>(rng() % 7) - 3);
+        VornBench::addShuffledPairs(*m, kVertexPairs, kFacePairs, 3);
         return m;
     }();
     return *maps;
 }
 
-std::string path(const char* what) {
-    return "/tmp/vorncore-mapsbench-" + std::to_string(::getpid()) + "-" + what;
-}
-
-long fileSize(const std::string& name) {
-    std::FILE* f = std::fopen(name.c_str(), "rb");
-    if (f == nullptr) return 0;
-    std::fseek(f, 0, SEEK_END);
-    const long size = std::ftell(f);
-    std::fclose(f);
-    return size;
-}
+std::string path(const char* what) { return VornBench::filePath("mapsbench", what); }
 
 // The file writeToFile makes, written once.
 const std::string& sourceFile() {
-    static const std::string name = [] {
-        const std::string n = path("source");
-        source().writeToFile(n);
-        std::atexit([] { std::remove(path("source").c_str()); });
-        return n;
-    }();
-    return name;
+    return VornBench::keptFile(path("source"),
+                               [](const std::string& name) { source().writeToFile(name); });
 }
 
 void BM_WriteToFile(benchmark::State& state) {
-    const InterfaceMaps& maps = source();
-    const std::string name = path("write");
-    for (auto _ : state)
-        maps.writeToFile(name);
-    state.SetBytesProcessed(int64_t(state.iterations()) * fileSize(name));
-    std::remove(name.c_str());
+    VornBench::timeWriteToFile(state, source(), path("write"));
 }
 
 void printMap(std::FILE* f, const DupToOrigMap& map) {
@@ -183,10 +142,7 @@ void BM_FreadStrtolBaseline(benchmark::State& state) {
     const long size = fileSize(name);
     std::vector<char> text(std::size_t(size) + 1);
     for (auto _ : state) {
-        std::FILE* f = std::fopen(name.c_str(), "rb");
-        const std::size_t got = std::fread(text.data(), 1, std::size_t(size), f);
-        std::fclose(f);
-        text[got] = '\0';
+        VornBench::readWhole(name, text);
         Maps maps;
         char* end = nullptr;
         const long transforms = std::strtol(text.data(), &end, 10);

@@ -11,17 +11,14 @@
 #include "interface_maps/InterfaceMaps.h"
 #include "interface_maps/ParallelInterfaceMaps.h"
 
+#include "bench/support/InterfaceMapsFiles.h"
+
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
 #include <memory>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -48,11 +45,12 @@ struct ParallelInterfaceMapsAccess {
 
 namespace {
 
-using VornCore::Id;
 using VornCore::IdProc;
 using VornCore::InterfaceMaps;
 using VornCore::ParallelInterfaceMaps;
 using Access = VornCore::ParallelInterfaceMapsAccess;
+using VornBench::fileSize;
+using VornBench::keptFile;
 
 constexpr uint32_t kVertexPairs = 1000000;
 constexpr uint32_t kFacePairs = 100000;
@@ -72,27 +70,11 @@ private:
     std::streambuf* _saved;
 };
 
-// Vertex originals with one to three duplicates each, faces one to one; ids
-// shuffled so that the table order is not the id order.
+// The shuffled pairs, none under a transform.
 InterfaceMaps& source() {
     static const std::unique_ptr<InterfaceMaps> maps = [] {
         auto m = std::make_unique<InterfaceMaps>();
-        std::mt19937 rng(7);
-        std::vector<int32_t> ids(2 * kVertexPairs);
-        for (std::size_t i = 0; i < ids.size(); ++i)
-            ids[i] = static_cast<int32_t>(i + 1);
-        std::shuffle(ids.begin(), ids.end(), rng);
-        m->resizeVertices(kVertexPairs);
-        std::size_t next = 0;
-        for (uint32_t pairs = 0; pairs < kVertexPairs;) {
-            const Id orig(ids[next++]);
-            for (uint32_t d = 1 + rng() % 3; d > 0 && pairs < kVertexPairs; --d, ++pairs)
-                m->addDuplicateVertex(Id(ids[next++]), orig, 0);
-        }
-        std::shuffle(ids.begin(), ids.end(), rng);
-        m->resizeFaces(kFacePairs);
-        for (uint32_t f = 0; f < kFacePairs; ++f)
-            m->addDuplicateFace(Id(ids[2 * f]), Id(ids[2 * f + 1]), 0);
+        VornBench::addShuffledPairs(*m, kVertexPairs, kFacePairs, 0);
         return m;
     }();
     return *maps;
@@ -106,42 +88,17 @@ const ParallelInterfaceMaps& converted() {
     return *maps;
 }
 
-std::string path(const std::string& what) {
-    return "/tmp/vorncore-pimbench-" + std::to_string(::getpid()) + "-" + what;
-}
-
-long fileSize(const std::string& name) {
-    std::FILE* f = std::fopen(name.c_str(), "rb");
-    if (f == nullptr) return 0;
-    std::fseek(f, 0, SEEK_END);
-    const long size = std::ftell(f);
-    std::fclose(f);
-    return size;
-}
-
-// A file written once, removed at exit.
-const std::string& keptFile(const std::string& what, void (*write)(const std::string&)) {
-    static std::vector<std::unique_ptr<std::string>> kept;
-    for (const auto& name : kept)
-        if (*name == path(what)) return *name;
-    if (kept.empty())
-        std::atexit([] {
-            for (const auto& name : kept)
-                std::remove(name->c_str());
-        });
-    kept.push_back(std::make_unique<std::string>(path(what)));
-    write(*kept.back());
-    return *kept.back();
-}
+std::string path(const std::string& what) { return VornBench::filePath("pimbench", what); }
 
 const std::string& convertedFile() {
-    return keptFile("converted", [](const std::string& name) { converted().writeToFile(name); });
+    return keptFile(path("converted"),
+                    [](const std::string& name) { converted().writeToFile(name); });
 }
 
 // The chain 1 -> 2 -> ... -> kChain + 1 read bottom up, so that it forms,
 // then kChain pairs onto 1, each filed under 2 and tested up the chain.
 const std::string& chainFile() {
-    return keptFile("chain", [](const std::string& name) {
+    return keptFile(path("chain"), [](const std::string& name) {
         std::FILE* f = std::fopen(name.c_str(), "w");
         std::fprintf(f, "0\n%d\n", 2 * kChain);
         for (int i = 1; i <= kChain; ++i)
@@ -154,7 +111,7 @@ const std::string& chainFile() {
 
 // As many pairs, every one onto the same original, ids of the same widths.
 const std::string& starFile() {
-    return keptFile("star", [](const std::string& name) {
+    return keptFile(path("star"), [](const std::string& name) {
         std::FILE* f = std::fopen(name.c_str(), "w");
         std::fprintf(f, "0\n%d\n", 2 * kChain);
         for (int i = 1; i <= kChain; ++i)
@@ -183,12 +140,7 @@ void BM_Convert(benchmark::State& state) {
 }
 
 void BM_WriteToFile(benchmark::State& state) {
-    const ParallelInterfaceMaps& maps = converted();
-    const std::string name = path("write");
-    for (auto _ : state)
-        maps.writeToFile(name);
-    state.SetBytesProcessed(int64_t(state.iterations()) * fileSize(name));
-    std::remove(name.c_str());
+    VornBench::timeWriteToFile(state, converted(), path("write"));
 }
 
 void printIdProc(std::FILE* f, const IdProc& p) {
@@ -237,10 +189,7 @@ void BM_FreadStrtolBaseline(benchmark::State& state) {
     const long size = fileSize(name);
     std::vector<char> text(std::size_t(size) + 1);
     for (auto _ : state) {
-        std::FILE* f = std::fopen(name.c_str(), "rb");
-        const std::size_t got = std::fread(text.data(), 1, std::size_t(size), f);
-        std::fclose(f);
-        text[got] = '\0';
+        VornBench::readWhole(name, text);
         ParallelInterfaceMaps maps = bidirectional();
         char* p = text.data();
         for (int kind = 0; kind < 2; ++kind) {

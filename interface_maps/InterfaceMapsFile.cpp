@@ -4,11 +4,11 @@
 #include "interface_maps/DupToOrigMap.h"
 #include "interface_maps/InterfaceMaps.h"
 #include "interface_maps/InterfaceMapsImpl.h"
+#include "interface_maps/TextNumbers.h"
 #include "interface_maps/TransformTable.h"
 #include "platform/Exception.h"
 
 #include <algorithm>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <istream>
@@ -25,94 +25,28 @@ uint32_t magnitude(int64_t value) noexcept {
                                            : static_cast<uint64_t>(value));
 }
 
-// Text gathered in blocks and handed to the stream a block at a time, in
-// decimal whatever the stream's flags. A failed write leaves the stream
-// failed, as the stream's own output would.
-class TextWriter {
-public:
-    explicit TextWriter(std::ostream& out) noexcept : _out(out), _used(0) {}
-    TextWriter(const TextWriter&) = delete;
-    TextWriter& operator=(const TextWriter&) = delete;
-
-    // Room for `n` more characters.
-    void reserve(std::size_t n) {
-        if (_used + n > sizeof(_buffer)) flush();
-    }
-    void put(char c) noexcept { _buffer[_used++] = c; }
-    void put(const char* text) {
-        const std::size_t n = std::strlen(text);
-        reserve(n);
-        std::memcpy(_buffer + _used, text, n);
-        _used += n;
-    }
-    void putUnsigned(uint64_t value) noexcept {
-        char digits[20];
-        int n = 0;
-        do {
-            digits[n++] = static_cast<char>('0' + value % 10);
-            value /= 10;
-        } while (value != 0);
-        while (n > 0)
-            _buffer[_used++] = digits[--n];
-    }
-    void putSigned(int32_t value) noexcept {
-        if (value < 0) put('-');
-        putUnsigned(magnitude(value));
-    }
-    void flush() {
-        if (_used != 0) _out.write(_buffer, static_cast<std::streamsize>(_used));
-        _used = 0;
-    }
-
-private:
-    std::ostream& _out;
-    std::size_t _used;
-    char _buffer[1 << 14];
-};
-
-bool isSpace(int c) noexcept {
-    return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-bool isDigit(int c) noexcept { return c >= '0' && c <= '9'; }
+using detail::TextWriter;
 
 // Reads decimal integers from the stream's buffer as operator>> into a 64-bit
-// integer does: whitespace skipped, an optional sign, the digits up to the
-// next other character; no digit, or a value beyond 64 bits, fails the
-// stream; reaching the end sets its end state.
+// integer does, leaving the stream at the first character after the number
+// for the sections that follow: no digit, or a value beyond 64 bits, fails
+// the stream; reaching the end sets its end state.
 class IntegerReader {
 public:
     explicit IntegerReader(std::istream& in) noexcept : _in(in), _buffer(*in.rdbuf()) {}
 
     bool read(int64_t& value) {
         if (!_in.good()) return fail(std::ios::goodbit);
-        using Traits = std::char_traits<char>;
-        const int end = Traits::eof();
-        int c = _buffer.sgetc();
-        while (c != end && isSpace(c))
-            c = _buffer.snextc();
-        if (c == end) return fail(std::ios::eofbit);
-        bool negative = false;
-        if (c == '-' || c == '+') {
-            negative = c == '-';
-            c = _buffer.snextc();
-        }
-        if (c == end || !isDigit(c)) return fail(c == end ? std::ios::eofbit : std::ios::goodbit);
-        uint64_t m = 0;
-        bool tooLarge = false;
-        do {
-            const uint64_t digit = static_cast<uint64_t>(c - '0');
-            if (m > (UINT64_MAX - digit) / 10)
-                tooLarge = true;
-            else
-                m = m * 10 + digit;
-            c = _buffer.snextc();
-        } while (c != end && isDigit(c));
-        if (c == end) _in.setstate(std::ios::eofbit);
-        const uint64_t limit = negative ? uint64_t(1) << 63 : (uint64_t(1) << 63) - 1;
-        if (tooLarge || m > limit) return fail(std::ios::goodbit);
-        value = negative ? static_cast<int64_t>(0 - m) : static_cast<int64_t>(m);
+        const detail::DecimalText text = detail::scanDecimal(*this);
+        if (!text.digits) return fail(text.end ? std::ios::eofbit : std::ios::goodbit);
+        if (text.end) _in.setstate(std::ios::eofbit);
+        if (!text.within(INT64_MIN, INT64_MAX, value)) return fail(std::ios::goodbit);
         return true;
     }
+
+    // The scan's source: the buffer's character at the read position.
+    int current() { return _buffer.sgetc(); }
+    int advance() { return _buffer.snextc(); }
 
 private:
     bool fail(std::ios::iostate also) {

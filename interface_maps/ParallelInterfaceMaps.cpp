@@ -1,10 +1,10 @@
 #include "interface_maps/ParallelInterfaceMaps.h"
 
 #include "interface_maps/InterfaceMaps.h"
+#include "interface_maps/TextNumbers.h"
 #include "platform/Exception.h"
 
 #include <algorithm>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -72,62 +72,26 @@ private:
 // ---------------------------------------------------------------------------
 // Text
 
-// Gathers text in blocks and hands the stream one block at a time; a failed
-// write leaves the stream failed.
-class TextWriter {
-public:
-    explicit TextWriter(std::ostream& out) noexcept : _out(out), _used(0) {}
-    TextWriter(const TextWriter&) = delete;
-    TextWriter& operator=(const TextWriter&) = delete;
+using detail::TextWriter;
 
-    // Room for one line: two members of at most 22 characters and the
-    // separators.
-    void reserveLine() {
-        if (_used + 64 > sizeof(_buffer)) flush();
-    }
-    void put(char c) noexcept { _buffer[_used++] = c; }
-    void putUnsigned(uint64_t value) noexcept {
-        char digits[20];
-        int n = 0;
-        do {
-            digits[n++] = static_cast<char>('0' + value % 10);
-            value /= 10;
-        } while (value != 0);
-        while (n > 0)
-            _buffer[_used++] = digits[--n];
-    }
-    void putSigned(int32_t value) noexcept {
-        const uint32_t bits = static_cast<uint32_t>(value);
-        if (value < 0) put('-');
-        putUnsigned(value < 0 ? 0u - bits : bits);
-    }
-    // As operator<< writes it: the id or "(invalid)", a blank, the rank.
-    void put(const IdProc& p) noexcept {
-        const Id id = p.getId();
-        if (id.isValid()) {
-            putSigned(id.getRaw());
-        } else {
-            std::memcpy(_buffer + _used, "(invalid)", 9);
-            _used += 9;
-        }
-        put(' ');
-        putSigned(p.getProc());
-    }
-    void flush() {
-        if (_used != 0) _out.write(_buffer, static_cast<std::streamsize>(_used));
-        _used = 0;
-    }
+// Room for one line: two members of at most 22 characters and the separators.
+constexpr std::size_t kLineRoom = 64;
 
-private:
-    std::ostream& _out;
-    std::size_t _used;
-    char _buffer[1 << 15];
-};
+// As operator<< writes it: the id or "(invalid)", a blank, the rank. Inline,
+// as it runs twice a line.
+inline void putIdProc(TextWriter& text, const IdProc& p) {
+    const Id id = p.getId();
+    if (id.isValid())
+        text.putSigned(id.getRaw());
+    else
+        text.put("(invalid)");
+    text.put(' ');
+    text.putSigned(p.getProc());
+}
 
-// Reads decimal integers as the stream's integer extraction does: leading
-// whitespace skipped, an optional sign, the digits up to the first other
-// character, which stays unread. No digit, or a value outside the asked
-// range, fails.
+// Reads decimal integers from the stream's buffer a block at a time, so that
+// it takes the buffer past the last integer read: for a reader of the whole
+// file. No digit, or a value outside the asked range, fails.
 class IntegerReader {
 public:
     explicit IntegerReader(std::streambuf& in) noexcept : _in(in), _next(_buffer), _end(_buffer) {}
@@ -135,38 +99,7 @@ public:
     IntegerReader& operator=(const IntegerReader&) = delete;
 
     bool read(int64_t low, int64_t high, int64_t& value) {
-        int c = peek();
-        while (c == ' ' || (c >= '\t' && c <= '\r')) {
-            ++_next;
-            c = peek();
-        }
-        bool negative = false;
-        if (c == '-' || c == '+') {
-            negative = c == '-';
-            ++_next;
-            c = peek();
-        }
-        if (c < '0' || c > '9') return false;
-        uint64_t m = 0;
-        bool tooLarge = false;
-        do {
-            const uint64_t digit = static_cast<uint64_t>(c - '0');
-            if (m > (UINT64_MAX - digit) / 10)
-                tooLarge = true;
-            else
-                m = m * 10 + digit;
-            ++_next;
-            c = peek();
-        } while (c >= '0' && c <= '9');
-        if (tooLarge) return false;
-        if (negative) {
-            if (m > uint64_t(0) - static_cast<uint64_t>(low)) return false;
-            value = static_cast<int64_t>(0 - m);
-            return value >= low;
-        }
-        if (m > static_cast<uint64_t>(high)) return false;
-        value = static_cast<int64_t>(m);
-        return true;
+        return detail::scanDecimal(*this).within(low, high, value);
     }
 
     bool readInt(int32_t& value) {
@@ -176,18 +109,23 @@ public:
         return true;
     }
 
-private:
-    // The next character, -1 at the end.
-    int peek() {
+    // The scan's source: the next character of the block, the next block
+    // read when it is used up.
+    int current() {
         if (_next == _end) {
             const std::streamsize got = _in.sgetn(_buffer, sizeof(_buffer));
             _next = _buffer;
             _end = _buffer + (got > 0 ? got : 0);
-            if (_next == _end) return -1;
+            if (_next == _end) return std::char_traits<char>::eof();
         }
         return static_cast<unsigned char>(*_next);
     }
+    int advance() {
+        ++_next;
+        return current();
+    }
 
+private:
     std::streambuf& _in;
     char* _next;
     char* _end;
@@ -626,24 +564,24 @@ void ParallelInterfaceMaps::writeToFile(const std::string& fileName) const {
     if (!out.is_open())
         throw Vorn::Exception("ParallelInterfaceMaps: Unable to open file: " + fileName);
     TextWriter text(out);
-    text.reserveLine();
+    text.reserve(kLineRoom);
     text.putUnsigned(_dupToOrigFace.size());
     text.put('\n');
     for (const FaceEntry& e : _dupToOrigFace) {
-        text.reserveLine();
-        text.put(e.first);
+        text.reserve(kLineRoom);
+        putIdProc(text, e.first);
         text.put(' ');
-        text.put(e.second);
+        putIdProc(text, e.second);
         text.put('\n');
     }
-    text.reserveLine();
+    text.reserve(kLineRoom);
     text.putUnsigned(_dupToOrigVertex.size());
     text.put('\n');
     for (const VertexEntry& e : _dupToOrigVertex) {
-        text.reserveLine();
-        text.put(e.first);
+        text.reserve(kLineRoom);
+        putIdProc(text, e.first);
         text.put(' ');
-        text.put(e.second.orig);
+        putIdProc(text, e.second.orig);
         text.put('\n');
     }
     text.flush();

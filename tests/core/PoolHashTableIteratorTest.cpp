@@ -1,45 +1,24 @@
 // Iterators of the pooled table held across insertions, growths and
 // removals, against the chained-table model: an iterator keeps naming its
 // node, and advancing it follows the table as it is now.
-#include "core/PoolAllocator.h"
-#include "core/PoolHashTable.h"
-
-#include "support/ChainedTableModel.h"
+#include "PoolHashTableTestTypes.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <iterator>
 #include <random>
-#include <utility>
 #include <vector>
 
 namespace {
 
-using Entry = std::pair<const uint32_t, uint32_t>; // key, serial
-using Plain = VornTest::ModelEntry;
-
-// Spreads keys, so that chains of several nodes form and break up on growth.
-struct MixHash {
-    int operator()(uint32_t key) const { return static_cast<int>(key * 2654435761u); }
-};
-
-template <bool Multi>
-using Table =
-    VornCore::PoolHashTable<Entry, uint32_t, MixHash, VornCore::SelectFirst<Entry>,
-                            std::equal_to<uint32_t>, VornCore::PoolAllocator<Entry>, Multi>;
-using Model = VornTest::ChainedTableModel<MixHash>;
-
-// From `it` to end.
-template <class It> std::vector<Plain> walk(It it, It end) {
-    std::vector<Plain> values;
-    for (; it != end; ++it)
-        values.emplace_back(it->first, it->second);
-    return values;
-}
+using PoolTableTest::Entry;
+using PoolTableTest::Model;
+using PoolTableTest::Plain;
+using PoolTableTest::Table;
+using PoolTableTest::walk;
 
 // An order from the node of serial `serial` on.
 std::vector<Plain> suffix(const std::vector<Plain>& order, uint32_t serial) {

@@ -1,43 +1,27 @@
 // The pooled table against a small model of a chained table written from the
 // table's rules: a vector of buckets, each a list from its head.
-#include "core/PoolAllocator.h"
-#include "core/PoolHashTable.h"
+#include "PoolHashTableTestTypes.h"
 
-#include "support/ChainedTableModel.h"
 #include "support/RunLength.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <iterator>
 #include <list>
 #include <random>
-#include <utility>
 #include <vector>
 
 namespace {
 
-using Entry = std::pair<const uint32_t, uint32_t>; // key, serial or value
-using Plain = VornTest::ModelEntry;
-
-// Spreads keys and yields negative ints, so the reduction must go through
-// uint32_t.
-struct MixHash {
-    int operator()(uint32_t key) const { return static_cast<int>(key * 2654435761u); }
-};
-
-template <bool Multi>
-using Table =
-    VornCore::PoolHashTable<Entry, uint32_t, MixHash, VornCore::SelectFirst<Entry>,
-                            std::equal_to<uint32_t>, VornCore::PoolAllocator<Entry>, Multi>;
-using Model = VornTest::ChainedTableModel<MixHash>;
+using PoolTableTest::Entry;
+using PoolTableTest::Model;
+using PoolTableTest::Plain;
+using PoolTableTest::Table;
+using PoolTableTest::walk;
 
 template <bool Multi> std::vector<Plain> orderOf(const Table<Multi>& table) {
-    std::vector<Plain> values;
-    for (const Entry& e : table)
-        values.emplace_back(e.first, e.second);
-    return values;
+    return walk(table.begin(), table.end());
 }
 
 template <bool Multi> void expectSame(const Table<Multi>& table, const Model& model) {

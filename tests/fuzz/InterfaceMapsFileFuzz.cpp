@@ -19,105 +19,20 @@
 #include "interface_maps/TransformTable.h"
 #include "platform/Exception.h"
 
-#include <unistd.h>
+#include "FuzzFileTarget.h"
+#include "FuzzTarget.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <iostream>
-#include <new>
-#include <streambuf>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VORNCORE_FUZZ_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VORNCORE_FUZZ_ASAN 1
-#endif
-#endif
-
 using namespace VornCore;
-
-namespace {
-
-// ---------------------------------------------------------------------------
-// Live bytes allocated by this thread while `counting` is set.
-
-thread_local bool counting = false;
-std::atomic<int64_t> liveBytes{0};
-std::atomic<int64_t> peakBytes{0};
-
-void counted(int64_t delta) noexcept {
-    const int64_t now = liveBytes.fetch_add(delta) + delta;
-    int64_t peak = peakBytes.load();
-    while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
-    }
-}
-
-} // namespace
-
-#ifdef VORNCORE_FUZZ_ASAN
-
-// The sanitizer's allocator reports every allocation and release.
-extern "C" {
-int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, std::size_t),
-                                              void (*)(const volatile void*));
-std::size_t __sanitizer_get_allocated_size(const volatile void* p);
-}
-
-namespace {
-
-void onMalloc(const volatile void*, std::size_t size) {
-    if (counting) counted(static_cast<int64_t>(size));
-}
-void onFree(const volatile void* p) {
-    if (counting && p != nullptr) counted(-static_cast<int64_t>(__sanitizer_get_allocated_size(p)));
-}
-[[maybe_unused]] const int hooksInstalled =
-    __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree);
-
-} // namespace
-
-#else
-
-#include <malloc.h>
-
-// Without the sanitizer the global operator new is this program's own.
-namespace {
-void* allocate(std::size_t size) noexcept {
-    void* p = std::malloc(size == 0 ? 1 : size);
-    if (p != nullptr && counting) counted(static_cast<int64_t>(malloc_usable_size(p)));
-    return p;
-}
-void release(void* p) noexcept {
-    if (p != nullptr && counting) counted(-static_cast<int64_t>(malloc_usable_size(p)));
-    std::free(p);
-}
-} // namespace
-
-void* operator new(std::size_t size) {
-    if (void* p = allocate(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
-void operator delete(void* p) noexcept { release(p); }
-void operator delete[](void* p) noexcept { release(p); }
-void operator delete(void* p, std::size_t) noexcept { release(p); }
-void operator delete[](void* p, std::size_t) noexcept { release(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { release(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }
-
-#endif
 
 namespace {
 
@@ -128,50 +43,11 @@ constexpr int64_t kFixedBytes = 4 << 20;
 // entries of 24 bytes in pools that may double, and up to four buckets.
 constexpr int64_t kBytesPerInputByte = 64;
 
-void check(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "InterfaceMapsFileFuzz: %s\n", what);
-        std::abort();
-    }
-}
+const char* const kTarget = "InterfaceMapsFileFuzz";
 
-// Standard output goes nowhere while it lives.
-class Silence {
-public:
-    Silence() : _saved(std::cout.rdbuf(&_nothing)) {}
-    ~Silence() { std::cout.rdbuf(_saved); }
-    Silence(const Silence&) = delete;
-    Silence& operator=(const Silence&) = delete;
+void check(bool condition, const char* what) { VornFuzz::check(kTarget, condition, what); }
 
-private:
-    struct Nothing : std::streambuf {
-        int overflow(int c) override { return c == EOF ? 0 : c; }
-    } _nothing;
-    std::streambuf* _saved;
-};
-
-// Two file names of this process, removed at exit.
-const std::string& tempPath(int which) {
-    static const std::string paths[2] = {
-        "/tmp/vorncore-mapsfuzz-" + std::to_string(::getpid()) + "-in",
-        "/tmp/vorncore-mapsfuzz-" + std::to_string(::getpid()) + "-out"};
-    static const bool registered = [] {
-        std::atexit([] {
-            std::remove(paths[0].c_str());
-            std::remove(paths[1].c_str());
-        });
-        return true;
-    }();
-    (void)registered;
-    return paths[which];
-}
-
-bool writeBytes(const std::string& path, const uint8_t* data, std::size_t size) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return false;
-    const bool written = size == 0 || std::fwrite(data, 1, size, f) == size;
-    return std::fclose(f) == 0 && written;
-}
+const VornFuzz::TemporaryFiles files("mapsfuzz");
 
 uint32_t magnitude(int32_t t) noexcept {
     return t < 0 ? 0u - static_cast<uint32_t>(t) : static_cast<uint32_t>(t);
@@ -272,39 +148,25 @@ bool beyondSixteenDigits(const TransformTable& table) {
 }
 
 void run(const uint8_t* data, std::size_t size) {
-    check(writeBytes(tempPath(0), data, size), "the input can be written to a temporary file");
-    Silence silence;
+    check(VornFuzz::writeBytes(files.in(), data, size),
+          "the input can be written to a temporary file");
+    VornFuzz::Silence silence;
 
     InterfaceMaps maps;
     bool accepted = true;
-    const int64_t before = liveBytes.load();
-    peakBytes.store(before);
-    counting = true;
-    try {
-        maps.readFromFile(tempPath(0));
-    } catch (const Vorn::Exception&) {
-        accepted = false;
-    } catch (...) {
-        counting = false;
-        throw;
-    }
-    counting = false;
-    const int64_t taken = peakBytes.load() - before;
-    if (taken > kFixedBytes + kBytesPerInputByte * static_cast<int64_t>(size)) {
-        std::fprintf(stderr, "InterfaceMapsFileFuzz: %lld bytes for %zu input bytes\n",
-                     static_cast<long long>(taken), size);
-        std::abort();
-    }
+    VornFuzz::readWithinMemory(
+        kTarget, kFixedBytes, kBytesPerInputByte, size, [&] { maps.readFromFile(files.in()); },
+        [&](const Vorn::Exception&) { accepted = false; });
 
     const Shape shape = checkObject(maps);
     if (!accepted) return;
 
     // Written back out and read again: the same pairs.
-    maps.writeToFile(tempPath(1));
+    maps.writeToFile(files.out());
     if (maps.empty()) return;
     InterfaceMaps again;
     try {
-        again.readFromFile(tempPath(1));
+        again.readFromFile(files.out());
     } catch (const Vorn::Exception& e) {
         const TransformTable& table = InterfaceMapsAccess::impl(maps)->transforms;
         const bool explained =

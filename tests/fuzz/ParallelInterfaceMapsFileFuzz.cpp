@@ -19,107 +19,16 @@
 #include "interface_maps/ParallelInterfaceMaps.h"
 #include "platform/Exception.h"
 
-#include <unistd.h>
+#include "FuzzFileTarget.h"
+#include "FuzzTarget.h"
 
-#include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <map>
-#include <new>
 #include <sstream>
 #include <string>
-#include <vector>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define VORNCORE_FUZZ_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VORNCORE_FUZZ_ASAN 1
-#endif
-#endif
 
 using namespace VornCore;
-
-namespace {
-
-// ---------------------------------------------------------------------------
-// Live bytes allocated by this thread while `counting` is set.
-
-thread_local bool counting = false;
-std::atomic<int64_t> liveBytes{0};
-std::atomic<int64_t> peakBytes{0};
-
-void counted(int64_t delta) noexcept {
-    const int64_t now = liveBytes.fetch_add(delta) + delta;
-    int64_t peak = peakBytes.load();
-    while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
-    }
-}
-
-} // namespace
-
-#ifdef VORNCORE_FUZZ_ASAN
-
-// The sanitizer's allocator reports every allocation and release.
-extern "C" {
-int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, std::size_t),
-                                              void (*)(const volatile void*));
-std::size_t __sanitizer_get_allocated_size(const volatile void* p);
-}
-
-namespace {
-
-void onMalloc(const volatile void*, std::size_t size) {
-    if (counting) counted(static_cast<int64_t>(size));
-}
-void onFree(const volatile void* p) {
-    if (counting && p != nullptr) counted(-static_cast<int64_t>(__sanitizer_get_allocated_size(p)));
-}
-[[maybe_unused]] const int hooksInstalled =
-    __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree);
-
-} // namespace
-
-#else
-
-#include <malloc.h>
-
-// Without the sanitizer the global operator new is this program's own, over
-// malloc and free (which g++ would otherwise take for a mismatch once it
-// inlines them into the standard library's calls).
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-namespace {
-void* allocate(std::size_t size) noexcept {
-    void* p = std::malloc(size == 0 ? 1 : size);
-    if (p != nullptr && counting) counted(static_cast<int64_t>(malloc_usable_size(p)));
-    return p;
-}
-void release(void* p) noexcept {
-    if (p != nullptr && counting) counted(-static_cast<int64_t>(malloc_usable_size(p)));
-    std::free(p);
-}
-} // namespace
-
-void* operator new(std::size_t size) {
-    if (void* p = allocate(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
-void operator delete(void* p) noexcept { release(p); }
-void operator delete[](void* p) noexcept { release(p); }
-void operator delete(void* p, std::size_t) noexcept { release(p); }
-void operator delete[](void* p, std::size_t) noexcept { release(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { release(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }
-
-#endif
 
 namespace {
 
@@ -134,35 +43,11 @@ constexpr int64_t kFixedBytes = 1 << 20;
 // double, a list's share of its buffer, and buckets doubled while growing.
 constexpr int64_t kBytesPerInputByte = 64;
 
-void check(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "ParallelInterfaceMapsFileFuzz: %s\n", what);
-        std::abort();
-    }
-}
+const char* const kTarget = "ParallelInterfaceMapsFileFuzz";
 
-// Two file names of this process, removed at exit.
-const std::string& tempPath(int which) {
-    static const std::string paths[2] = {
-        "/tmp/vorncore-pimfuzz-" + std::to_string(::getpid()) + "-in",
-        "/tmp/vorncore-pimfuzz-" + std::to_string(::getpid()) + "-out"};
-    static const bool registered = [] {
-        std::atexit([] {
-            std::remove(paths[0].c_str());
-            std::remove(paths[1].c_str());
-        });
-        return true;
-    }();
-    (void)registered;
-    return paths[which];
-}
+void check(bool condition, const char* what) { VornFuzz::check(kTarget, condition, what); }
 
-bool writeBytes(const std::string& path, const uint8_t* data, std::size_t size) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return false;
-    const bool written = size == 0 || std::fwrite(data, 1, size, f) == size;
-    return std::fclose(f) == 0 && written;
-}
+const VornFuzz::TemporaryFiles files("pimfuzz");
 
 ParallelInterfaceMaps withFlags(uint8_t flags) {
     ParallelInterfaceMaps maps;
@@ -209,32 +94,18 @@ void run(const uint8_t* data, std::size_t size) {
     if (size == 0) return;
     const uint8_t flags = data[0];
     const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
-    check(writeBytes(tempPath(0), data + 1, size - 1), "the input can be written to a file");
+    check(VornFuzz::writeBytes(files.in(), data + 1, size - 1),
+          "the input can be written to a file");
 
     ParallelInterfaceMaps maps = withFlags(flags);
     std::string message;
-    const int64_t before = liveBytes.load();
-    peakBytes.store(before);
-    counting = true;
-    try {
-        maps.readFromFile(tempPath(0));
-    } catch (const Vorn::Exception& e) {
-        message = e.what();
-    } catch (...) {
-        counting = false;
-        throw;
-    }
-    counting = false;
-    const int64_t taken = peakBytes.load() - before;
-    if (taken > kFixedBytes + kBytesPerInputByte * static_cast<int64_t>(size)) {
-        std::fprintf(stderr, "ParallelInterfaceMapsFileFuzz: %lld bytes for %zu input bytes\n",
-                     static_cast<long long>(taken), size);
-        std::abort();
-    }
+    VornFuzz::readWithinMemory(
+        kTarget, kFixedBytes, kBytesPerInputByte, size, [&] { maps.readFromFile(files.in()); },
+        [&](const Vorn::Exception& e) { message = e.what(); });
 
     check(ParallelTest::wholeness(maps, true) == "", "what a read leaves is whole");
     ParallelInterfaceMaps byStream = withFlags(flags);
-    const std::string expected = readByStream(text, tempPath(0), byStream);
+    const std::string expected = readByStream(text, files.in(), byStream);
     if (message != expected)
         std::fprintf(stderr, "read: \"%s\"\nby the stream: \"%s\"\n", message.c_str(),
                      expected.c_str());
@@ -249,15 +120,15 @@ void run(const uint8_t* data, std::size_t size) {
         maps.addDuplicateVertex(IdProc(2147483646, -5), IdProc(2147483645, -5));
         maps.removeDuplicateVertex(IdProc(2147483646, -5));
         check(ParallelTest::wholeness(maps, true) == "", "a refused object stays whole");
-        maps.writeToFile(tempPath(1));
+        maps.writeToFile(files.out());
         return;
     }
 
     // Written back out and read again.
-    maps.writeToFile(tempPath(1));
+    maps.writeToFile(files.out());
     ParallelInterfaceMaps again = withFlags(flags);
     try {
-        again.readFromFile(tempPath(1));
+        again.readFromFile(files.out());
     } catch (const Vorn::Exception& e) {
         const bool faceChain =
             (flags & 1) == 0 &&
