@@ -116,6 +116,13 @@ public:
         return _blocks[k];
     }
 
+    // Releases the blocks that rows past the row count do not need, as the
+    // trimming of a compress does: the row capacity may then equal the row
+    // count.
+    void releaseSurplusBlocks() noexcept {
+        releaseBlocksFrom(static_cast<std::size_t>(blocksFor(_numRows, _rowsPerBlock)));
+    }
+
 private:
     friend class FixedArray2dStorage<T>;
 
@@ -161,11 +168,6 @@ private:
     void setNumRows(unsigned int rows) noexcept {
         if (rows < _numRows) blankRows(rows, _numRows);
         _numRows = rows;
-    }
-
-    // Releases the blocks that rows past the row count do not need.
-    void releaseSurplusBlocks() noexcept {
-        releaseBlocksFrom(static_cast<std::size_t>(blocksFor(_numRows, _rowsPerBlock)));
     }
 
     // Releases every block from position keep on.

@@ -234,8 +234,10 @@ typename Array2dContainer<T>::Compacted Array2dContainer<T>::compacted(RowMoves&
         const unsigned int w = fixedWidth(source);
         const unsigned int oldRows = fixedRows(source);
         result.fixed = makeFixed(w);
-        // Fresh rows are blank, as the rows beyond a fixed storage are.
+        // Fresh rows are blank, as the rows beyond a fixed storage are; the
+        // blocks are those the storage's compress keeps.
         result.fixed->resize(Id(static_cast<int32_t>(rows - 1)));
+        result.fixed->getArray().releaseSurplusBlocks();
         for (unsigned int t = 0; t < rows; ++t) {
             if (t + AHEAD < rows && sourceOf(t + AHEAD) < oldRows)
                 VornPlatform::prefetch(fixedRow(source, sourceOf(t + AHEAD)));

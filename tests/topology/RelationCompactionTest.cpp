@@ -44,6 +44,9 @@ std::string layout(const Relation& relation) {
     if (relation.ragged() != nullptr) {
         const auto& array = relation.ragged()->getArray();
         out << "pool " << array.getPool().size() << "/" << array.getPool().capacity();
+    } else {
+        const auto& array = relation.fixed()->getArray();
+        out << "blocks " << array.getNumBlocks() << " row capacity " << array.getRowCapacity();
     }
     return out.str();
 }
@@ -159,6 +162,28 @@ TEST(RelationCompaction, NamedMapsMatchTheStoragesCompress) {
                 relation.setFixed(60);
             },
             VornTest::makeMap(c));
+    }
+}
+
+// A fixed storage's compress keeps the blocks that the new rows need, no
+// more: when they fill their last block exactly, no block follows it.
+TEST(RelationCompaction, FixedRowsThatFillTheirLastBlockKeepNoFurtherBlock) {
+    for (unsigned int width : {9960u, 4980u}) {
+        SCOPED_TRACE(width);
+        const unsigned int perBlock = 9960 / width;
+        const auto build = [width, perBlock](Relation& relation) {
+            relation.setFixed(width);
+            relation.storage().resizeNoShrink(Id(static_cast<int32_t>(3 * perBlock)));
+            std::vector<int32_t> row(width, 7);
+            relation.setRow(Id(1), width, row.data());
+        };
+        // 2 * perBlock rows remain: exactly two blocks.
+        CompressionData map;
+        map.initialize(Id(static_cast<int32_t>(3 * perBlock)),
+                       Id(static_cast<int32_t>(2 * perBlock - 1)));
+        for (unsigned int i = 1; i < 2 * perBlock; ++i)
+            map.setCompressedId(Id(static_cast<int32_t>(i)), Id(static_cast<int32_t>(i)));
+        expectSameCompress(build, map);
     }
 }
 
