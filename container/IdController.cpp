@@ -126,9 +126,17 @@ public:
 
     void put(const Subset& s) {
         if (_getsPending) processPendingGets();
-        for (SubsetIterator it(&s); !it.done(); ++it) {
-            const uint32_t u = it->getValue();
-            if (u > _protectedMax) enqueue(_pendingPuts, u);
+        // The queue grows as the walk goes: when it cannot, the ids queued
+        // so far go again, or the next batch would release them.
+        const std::size_t before = _pendingPuts.size();
+        try {
+            for (SubsetIterator it(&s); !it.done(); ++it) {
+                const uint32_t u = it->getValue();
+                if (u > _protectedMax) enqueue(_pendingPuts, u);
+            }
+        } catch (...) {
+            _pendingPuts.resize(before);
+            throw;
         }
         _putsPending = true;
     }

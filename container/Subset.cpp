@@ -89,14 +89,13 @@ const char* Subset::modeToChar(Mode mode) noexcept { return mode == SET ? "Set" 
 void Subset::setMode(Mode mode) {
     if (mode == _mode) return;
     if (mode == SET) {
-        // The hash set is empty in VECTOR mode: on failure it is emptied again.
-        try {
-            for (uint32_t p = _bits.findFirst(); p != BitVector::npos; p = _bits.findNext(p))
-                _set.insertUnique(Id(static_cast<int32_t>(p)));
-        } catch (...) {
-            _set.clear();
-            throw;
-        }
+        // Filled aside from this set's (empty) buckets on: the insertions
+        // grow the table, and a failure must not leave the growth behind.
+        HashSet aside(emptyTable());
+        aside.resize(_set.bucketCount());
+        for (uint32_t p = _bits.findFirst(); p != BitVector::npos; p = _bits.findNext(p))
+            aside.insertUnique(Id(static_cast<int32_t>(p)));
+        _set.exchangeBuckets(aside);
         _bits.release();
         _mode = mode;
         return;

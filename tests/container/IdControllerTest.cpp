@@ -5,6 +5,7 @@
 #include "core/Id.h"
 
 #include "SubsetTestHelpers.h"
+#include "support/EveryAllocation.h"
 #include "support/RunLength.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -260,6 +262,29 @@ TEST(IdController, ReleasingAFreeIdDoesNotHandItOutTwice) {
     fresh.put(Id(1));
     fresh.put(Id(2));
     EXPECT_EQ(draw(fresh, 3), (std::vector<int>{1, 2, 3}));
+}
+
+// A release of a subset that runs out of memory part-way queues none of its
+// ids: one left queued would be released with the next batch, and handed
+// out while its holder still uses it.
+TEST(IdController, AFailedSubsetReleaseReleasesNothing) {
+    Subset released(Subset::VECTOR);
+    addAll(released, {1, 2, 3});
+    const std::size_t failures = VornTest::failAtEveryAllocation(
+        [] {
+            auto c = std::make_unique<IdController>();
+            draw(*c, 5);
+            return c;
+        },
+        [&](std::unique_ptr<IdController>& c) { c->put(released); },
+        [](std::unique_ptr<IdController>& c, std::size_t allowed) {
+            c->put(Id(5));
+            EXPECT_EQ(draw(*c, 2), (std::vector<int>{5, 6})) << allowed;
+        },
+        [](std::unique_ptr<IdController>& c) {
+            EXPECT_EQ(draw(*c, 4), (std::vector<int>{1, 2, 3, 6}));
+        });
+    EXPECT_GE(failures, 2u);
 }
 
 TEST(IdController, IdMaxIsNeverHandedOut) {

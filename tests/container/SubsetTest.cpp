@@ -719,4 +719,18 @@ TEST(Subset, FailedCallsLeaveTheSetUnchanged) {
     EXPECT_EQ(walk(mine), (std::vector<int>{1, 2}));
 }
 
+// The conversion to SET grows the hash set as it inserts: a failure after a
+// growth must not leave the larger bucket count behind, or a later
+// conversion would walk in another order.
+TEST(Subset, FailedConversionToSetKeepsTheBucketCount) {
+    Subset s(VECTOR);
+    for (int i = 1; i <= 300; ++i)
+        s.add(Id(i * 5));
+    ASSERT_EQ(s.bucketCount(), 193u);
+    expectUnchangedOnFailure({&s}, [&] { s.setMode(SET); });
+    EXPECT_EQ(s.getMode(), SET);
+    EXPECT_EQ(s.bucketCount(), 389u);
+    EXPECT_EQ(s.getNumElements(), 300u);
+}
+
 } // namespace
