@@ -59,6 +59,23 @@ TypeManager::TypeManager(MeshContainer3d* container) noexcept
     : _container(container), _cellTypes(nullptr), _faceTypes(nullptr), _edgeTypes(nullptr),
       _vertexTypes(nullptr) {}
 
+TypeManager& TypeManager::operator=(const TypeManager& other) {
+    if (this == &other) return *this;
+    TypeManager copy(other);
+    // Nothing throws from here on.
+    std::swap(_container, copy._container);
+#define VORNCORE_TYPES_MESH(Name, name)                                                            \
+    std::swap(_##name##Types, copy._##name##Types);                                                \
+    _##name##TypeTag.swap(copy._##name##TypeTag);                                                  \
+    _##name##Live.swap(copy._##name##Live);
+#define VORNCORE_TYPES_OTHER(Name, name)
+#define VORNCORE_ENTITY_GROUP(Name, name, flags) VORNCORE_TYPES_##flags(Name, name)
+#include "container/EntityGroups.def"
+#undef VORNCORE_TYPES_MESH
+#undef VORNCORE_TYPES_OTHER
+    return *this;
+}
+
 TypeManager::~TypeManager() = default;
 
 void TypeManager::throwRemoved(const std::string& tag) { throw InvalidTag(tag); }

@@ -55,7 +55,9 @@ public:
     TypeManager() noexcept;
     explicit TypeManager(MeshContainer3d* container) noexcept;
     TypeManager(const TypeManager&) = default;
-    TypeManager& operator=(const TypeManager&) = default;
+    // Built aside first: copying the tags can fail, and a manager must never
+    // hold one manager's storages under another's tags and flags.
+    TypeManager& operator=(const TypeManager& other);
     ~TypeManager();
 
     void setContainer(MeshContainer3d* container) noexcept { _container = container; }

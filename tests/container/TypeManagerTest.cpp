@@ -9,6 +9,7 @@
 
 #include "ContainerTestHelpers.h"
 #include "support/AllocationCounter.h"
+#include "support/EveryAllocation.h"
 
 #include <gtest/gtest.h>
 
@@ -443,6 +444,37 @@ TEST(TypeManagerTest, CopiesShareTheStoragesAndSeeEachOthersTypes) {
         types(b, k).set(3, 6);
         EXPECT_EQ(types(a, k).get(3), 6);
         EXPECT_EQ(types(d, k).get(3), 6);
+    }
+}
+
+// Assignment copies the tags, which allocate: a failure part-way must not
+// leave the target with the source's storages under its own tags and flags.
+TEST(TypeManagerTest, AFailedAssignmentLeavesTheManagerAsItWas) {
+    MeshContainer3d c;
+    TypeManager source(&c);
+    TypeManager target(&c);
+    for (const Kind& k : kinds) {
+        types(source, k).setTag(std::string("a tag too long to be stored in place, ") + k.name,
+                                true);
+        types(source, k).set(1, 8);
+        types(target, k).setTag("own", true);
+        types(target, k).set(1, 3);
+    }
+    const std::size_t failures = VornTest::failAtEveryAllocationInPlace(
+        [&] { target = source; },
+        [&](std::size_t allowed) {
+            for (const Kind& k : kinds) {
+                SCOPED_TRACE(k.name);
+                ASSERT_EQ(types(target, k).tag(), "own") << allowed;
+                ASSERT_EQ(types(target, k).get(1), 3) << allowed;
+            }
+        });
+    EXPECT_GE(failures, 4u);
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(types(target, k).tag(), types(source, k).tag());
+        EXPECT_EQ(types(target, k).get(1), 8);
+        EXPECT_TRUE((c.*k.group)()->containsStorage("own"));
     }
 }
 
