@@ -285,6 +285,12 @@ Id Subset::getMaxId() const noexcept {
 void Subset::compressMaster(CompressionData& map) {
     const unsigned n = getNumElements();
     const Id maximum = getMaxId();
+    // Made before the map is touched, so that running out of memory leaves
+    // the caller's map as it was.
+    BitVector bits;
+    bits.resize(n + 1);
+    bits.setAll();
+    bits.reset(0);
     map.initialize(maximum, Id(static_cast<int32_t>(n)));
     uint32_t k = 0;
     for (SubsetIterator it(this); !it.done(); ++it)
@@ -295,10 +301,6 @@ void Subset::compressMaster(CompressionData& map) {
         map.clear();
         throw Exception("Subset::compressMaster:  master set holds an invalid id");
     }
-    BitVector bits;
-    bits.resize(n + 1);
-    bits.setAll();
-    bits.reset(0);
     // Nothing throws from here on.
     if (_mode == SET) {
         _set.clear();

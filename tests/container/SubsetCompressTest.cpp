@@ -270,4 +270,31 @@ TEST(SubsetCompress, FailedCompressionLeavesTheSetUnchanged) {
     }
 }
 
+// The map is the caller's: a master that runs out of memory must not leave
+// it numbering the master's ids as if the compression had been done.
+TEST(SubsetCompress, FailedMasterCompressionLeavesTheMapAsItWas) {
+    for (Subset::Mode mode : {SET, VECTOR}) {
+        SCOPED_TRACE(Subset::modeToChar(mode));
+        Subset master(mode);
+        for (int i = 1; i <= 300; i += 3)
+            master.add(Id(i));
+        CompressionData map;
+        map.initialize(Id(4), Id(2));
+        map.setCompressedId(Id(3), Id(1));
+        map.setCompressedId(Id(4), Id(2));
+        const std::vector<int> before = entries(map);
+        VornTest::failAtEveryAllocationInPlace([&] { master.compressMaster(map); },
+                                               [&](std::size_t allowed) {
+                                                   ASSERT_EQ(map.getMaxUncompressedId().getRaw(), 4)
+                                                       << allowed;
+                                                   ASSERT_EQ(map.getMaxCompressedId().getRaw(), 2)
+                                                       << allowed;
+                                                   ASSERT_EQ(entries(map), before) << allowed;
+                                               });
+        EXPECT_EQ(map.getMaxUncompressedId().getRaw(), 298);
+        EXPECT_EQ(map.getMaxCompressedId().getRaw(), 100);
+        EXPECT_EQ(walk(master).size(), 100u);
+    }
+}
+
 } // namespace
