@@ -257,7 +257,9 @@ double facePointDistanceSquared(const PointList& points, const Point& point) {
     for (std::size_t i = 0; i < n; ++i) {
         const std::size_t j = i + 1 == n ? 0 : i + 1;
         const double distance = trianglePointDistanceSquared(points[j], g, points[i], point);
-        if (distance < nearest) nearest = distance;
+        // A NaN (from a NaN point or coordinate) is kept: it is no distance,
+        // and the largest double would pass for one.
+        if (distance < nearest || std::isnan(distance)) nearest = distance;
     }
     return nearest;
 }

@@ -74,7 +74,8 @@ VORNCORE_API double trianglePointDistanceSquared(GeometryData* geometry, const F
 // smallest triangle distance, from the largest finite double down, over the
 // fan (p[j], g, p[i]), j = i + 1 (0 for the last), around the area centroid
 // g = faceCentroid(points, 1e-30) (FaceMeasures.h). g may lie outside a
-// concave face; the fan then covers it, and g itself is at distance 0.
+// concave face; the fan then covers it, and g itself is at distance 0. NaN
+// when a fan triangle's distance is NaN (a NaN in the point or the face).
 VORNCORE_API double facePointDistanceSquared(const std::vector<Vector<3, double>>& points,
                                              const Vector<3, double>& point);
 

@@ -61,7 +61,8 @@ double ratio(const Point& a, const Point& b, const Point& c, double constant, do
     if (area == 0) return 0;
     if (s == 0) return 0;
     const double value = area * constant / s;
-    return value < 1.0 ? value : 1.0;
+    // Clamped from above only: a NaN stays NaN rather than scoring 1.
+    return value > 1.0 ? 1.0 : value;
 }
 
 } // namespace
@@ -215,7 +216,7 @@ double triangleDistortionFactor(const Point& a, const Point& b, const Point& c) 
     const double r = triangleCircumradius(a, b, c);
     if (r == 0) return 0;
     const double value = area * 0.769800358919501 / (r * r);
-    return value < 1.0 ? value : 1.0;
+    return value > 1.0 ? 1.0 : value;
 }
 
 double triangleMeanRatio(const Point& a, const Point& b, const Point& c) {

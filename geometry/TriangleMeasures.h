@@ -112,12 +112,13 @@ VORNCORE_API double triangleCircumradius(const Vector<3, double>& a, const Vecto
                                          const Vector<3, double>& c);
 
 // min(1, |A| 4 / (3 sqrt 3) / R^2), R the circumradius: 1 for an equilateral
-// triangle. 0 when |A| or R is 0.
+// triangle. 0 when |A| or R is 0; NaN when a coordinate is NaN.
 VORNCORE_API double triangleDistortionFactor(const Vector<3, double>& a, const Vector<3, double>& b,
                                              const Vector<3, double>& c);
 
 // min(1, |A| 4 sqrt 3 / S), S = |a - c|^2 + |c - b|^2 + |b - a|^2 summed in
-// this order: 1 for an equilateral triangle. 0 when |A| or S is 0.
+// this order: 1 for an equilateral triangle. 0 when |A| or S is 0; NaN when
+// a coordinate is NaN.
 VORNCORE_API double triangleMeanRatio(const Vector<3, double>& a, const Vector<3, double>& b,
                                       const Vector<3, double>& c);
 

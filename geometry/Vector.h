@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 // A point or vector of Dim components of type T; only three doubles are used.
 //
@@ -54,12 +55,19 @@ public:
     }
 
     // The length, scaled by the largest |component| first so that the squares
-    // neither overflow nor underflow near the limits of the range.
+    // neither overflow nor underflow near the limits of the range. NaN when a
+    // component is NaN.
     T magnitude() const noexcept {
         const T largest = std::max(x, std::max(y, z));
         const T smallest = std::min(x, std::min(y, z));
         const T s = std::max(std::fabs(largest), std::fabs(smallest));
-        if (s == T(0)) return T(0);
+        if (s == T(0)) {
+            // max and min pass over a NaN, so s is 0 also for (0, NaN, 0):
+            // such a vector has no length, not the length 0.
+            if (std::isnan(x) || std::isnan(y) || std::isnan(z))
+                return std::numeric_limits<T>::quiet_NaN();
+            return T(0);
+        }
         const T a = x / s;
         const T b = y / s;
         const T c = z / s;

@@ -241,6 +241,24 @@ TEST(FacePointDistance, ThreePointsGoStraightToTheTriangleAndMoreStartFromTheLar
     EXPECT_EQ(1.7976931348623157e308, facePointDistanceSquared(square, far));
 }
 
+TEST(FacePointDistance, ANaNInThePointOrTheFaceGivesNaNNotTheLargestDouble) {
+    // As the triangle distance does for three points; no NaN passes for a
+    // distance of 1.7976931348623157e308.
+    const double nan = std::nan("");
+    const PointList square = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    for (int component = 0; component < 3; ++component) {
+        SCOPED_TRACE(component);
+        Point p(0.5, 0.25, 1);
+        p[component] = nan;
+        EXPECT_TRUE(std::isnan(facePointDistanceSquared(square, p)));
+        PointList face = square;
+        face[2][component] = nan;
+        EXPECT_TRUE(std::isnan(facePointDistanceSquared(face, Point(0.5, 0.25, 1))));
+        face.resize(3);
+        EXPECT_TRUE(std::isnan(facePointDistanceSquared(face, Point(0.5, 0.25, 1))));
+    }
+}
+
 TEST(FacePointDistance, FewerThanThreePointsAreRefused) {
     for (const PointList& points :
          {PointList{}, PointList{{0, 0, 0}}, PointList{{0, 0, 0}, {1, 0, 0}}})

@@ -550,6 +550,23 @@ TEST(TriangleMeasures, PointMeasuresOfKnownTriangles) {
     }
 }
 
+TEST(TriangleMeasures, TheRatiosOfATriangleWithANaNCoordinateAreNaN) {
+    // The clamp to 1 must not turn a NaN into the score of an equilateral
+    // triangle, whichever vertex and component holds it.
+    const double nan = std::nan("");
+    const Point good[] = {Point(0, 0, 0), Point(1, 0, 0), Point(0.5, 0.8, 0)};
+    for (int vertex = 0; vertex < 3; ++vertex) {
+        for (int component = 0; component < 3; ++component) {
+            SCOPED_TRACE(testing::Message() << "vertex " << vertex << " component " << component);
+            Point p[3] = {good[0], good[1], good[2]};
+            p[vertex][component] = nan;
+            EXPECT_TRUE(std::isnan(triangleDistortionFactor(p[0], p[1], p[2])));
+            EXPECT_TRUE(std::isnan(triangleMeanRatio(p[0], p[1], p[2])));
+            EXPECT_TRUE(std::isnan(triangleQuality1(p[0], p[1], p[2])));
+        }
+    }
+}
+
 TEST(TriangleMeasures, TheRatiosOfTinyAndHugeTrianglesUseTheScaledAreaLength) {
     // The area vector of an equilateral triangle of side 1e100 (1e-100) has
     // components whose squares overflow (underflow): only the scaled

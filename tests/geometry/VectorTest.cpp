@@ -82,6 +82,20 @@ TEST(Vector, MagnitudeIsOverflowAndUnderflowSafe) {
     }
 }
 
+TEST(Vector, MagnitudeOfAVectorHoldingANaNIsNaN) {
+    // The largest and smallest component skip a NaN; with the other
+    // components 0 the scale came out 0 and so did the length.
+    const double nan = std::nan("");
+    const Point cases[] = {
+        Point(nan, 0, 0),   Point(0, nan, 0),     Point(0, 0, nan), Point(0, nan, nan),
+        Point(nan, 0, nan), Point(nan, nan, nan), Point(1, nan, 0), Point(0, -2, nan),
+    };
+    for (const Point& p : cases) {
+        SCOPED_TRACE(testing::Message() << p.x << " " << p.y << " " << p.z);
+        EXPECT_TRUE(std::isnan(p.magnitude()));
+    }
+}
+
 TEST(Vector, NormalizeScalesToUnitLengthAndReturnsTheOldLength) {
     Point p(0, 3, 4);
     EXPECT_EQ(5, p.normalize());
