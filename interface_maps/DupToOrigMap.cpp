@@ -240,10 +240,17 @@ void DupToOrigMap::merge(uint32_t dup, uint32_t orig, int32_t transform) {
 
 DupToOrigMap::const_iterator DupToOrigMap::findPartner(const_iterator entry) const {
     if (entry == _entries.end()) return entry;
-    if (entry->reverse) return _entries.find(entry->value);
-    const uint32_t dup = entry->key;
+    // Where the pairing rules hold, this is the other id's first entry naming
+    // this one. A file may bring pairs those rules refuse (an id both
+    // duplicate and original, two duplicates of a face), where that entry can
+    // belong to another pair: only the entry mirroring this one will do.
+    const uint32_t id = entry->key;
+    const bool reverse = !entry->reverse;
+    const int16_t transform = negate16(entry->transform);
     for (auto range = _entries.equalRange(entry->value); range.first != range.second; ++range.first)
-        if (range.first->value == dup) return range.first;
+        if (range.first->value == id && range.first->reverse == reverse &&
+            range.first->transform == transform)
+            return range.first;
     return _entries.end();
 }
 
@@ -495,14 +502,11 @@ void DupToOrigMap::eraseOriginal(const_iterator position) {
     if (position == _entries.end()) return;
     if (!position->reverse && !_oneToOne)
         throwError("eraseOriginal", "not given original iterator", 0);
-    // The values first: a duplicate's own entry may stand right behind the
-    // run, where erasing it would cut the walk short.
+    // The partners first. One may stand right behind the run; erasing it
+    // relinks the run's last entry past it, so the walk still ends there.
     const uint32_t key = position->key;
-    _scratch.clear();
     for (const_iterator it = position; it != _entries.end() && it->key == key; ++it)
-        _scratch.push_back(it->value);
-    for (const uint32_t value : _scratch)
-        _entries.erase(_entries.find(value));
+        _entries.erase(findPartner(it));
     for (const_iterator it = position; it != _entries.end() && it->key == key;) {
         const const_iterator next = std::next(it);
         _entries.erase(it);
@@ -570,7 +574,6 @@ void DupToOrigMap::replaceId(uint32_t oldId, uint32_t newId) {
             std::unique(_resolved.begin(), _resolved.end(),
                         [](const ResolvedId& a, const ResolvedId& b) { return a.id == b.id; }),
             _resolved.end());
-        _scratch.reserve(_resolved.size());
         eraseOriginal(old);
         for (const ResolvedId& d : _resolved)
             restorePair(d.id, newId, negate16(d.transform));

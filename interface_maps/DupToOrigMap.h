@@ -134,7 +134,8 @@ public:
     // Many to one: 0 present pair (transform not compared), 1 stored, 2 the
     // groups of dup and orig merged and rooted at their smallest id.
     int32_t mapDupToOrig(uint32_t dup, uint32_t orig, int32_t transform);
-    // The partner of an entry, or the end.
+    // The partner of an entry (the entry under the other id with this one's
+    // ids, the other direction and the negated transform), or the end.
     const_iterator findPartner(const_iterator entry) const;
     // Adds every duplicate entry of rhs, in its order, through addDuplicate; a
     // conflict stops it with the earlier ones kept.
@@ -189,8 +190,7 @@ public:
     void removeDuplicate(uint32_t id);
     // An entry and its partner; nothing for the end.
     void erasePair(const_iterator position);
-    // The run of entries from `position` and the first entry under each of
-    // their values.
+    // The run of entries from `position` and the partner of each.
     void eraseOriginal(const_iterator position);
     void removeOriginal(uint32_t id);
     // id out of its group; the whole group when id is its smallest member.
@@ -276,7 +276,6 @@ private:
     // The copy a visit walks; a nested visit takes its own.
     std::vector<ResolvedId> _visitBuffer;
     bool _visiting;
-    std::vector<uint32_t> _scratch;
 };
 
 } // namespace VornCore

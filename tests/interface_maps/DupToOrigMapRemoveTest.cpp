@@ -99,6 +99,51 @@ TEST(DupToOrigMapRemoveTest, EraseOriginalTakesItsDuplicatesStandingRightBehindI
     EXPECT_EQ(n.vertex.size(), 2u);
 }
 
+TEST(DupToOrigMapRemoveTest, RemovalsFromPairsAFileBroughtAgainstTheRulesTakeWholePairs) {
+    // A file's pairs are stored unchecked, so an id may be duplicate and
+    // original at once or a face have two duplicates. The entry under the
+    // other id that a removal takes must be the one of the same pair.
+    struct Case {
+        const char* what;
+        bool face;
+        std::vector<std::pair<uint32_t, uint32_t>> inserted;
+        std::function<void(DupToOrigMap&)> remove;
+        Rows after;
+    };
+    const Case cases[] = {
+        {"a face with two duplicates loses one as an original",
+         true,
+         {{2, 1}, {3, 1}},
+         [](DupToOrigMap& map) { map.removeOriginal(3); },
+         {{1, 2, 0, true}, {2, 1, 0, false}}},
+        {"a duplicate of two originals loses one",
+         false,
+         {{2, 1}, {2, 3}},
+         [](DupToOrigMap& map) { map.removeOriginal(3); },
+         {{1, 2, 0, true}, {2, 1, 0, false}}},
+        {"a duplicate that is also an original of its own original",
+         false,
+         {{1, 2}, {3, 1}, {1, 3}},
+         [](DupToOrigMap& map) { map.removeDuplicate(3); },
+         {{1, 2, 0, false}, {1, 3, 0, false}, {2, 1, 0, true}, {3, 1, 0, true}}},
+        {"an original replaced by its own original",
+         false,
+         {{2, 4}, {4, 3}},
+         [](DupToOrigMap& map) { map.replaceId(3, 4); },
+         {{2, 4, 0, false}, {4, 2, 0, true}}},
+    };
+    for (const Case& c : cases) {
+        Maps m;
+        DupToOrigMap& map = c.face ? m.face : m.vertex;
+        for (const auto& p : c.inserted)
+            map.insert(p.first, p.second, 0);
+        c.remove(map);
+        Rows actual = entriesOf(map);
+        std::sort(actual.begin(), actual.end());
+        EXPECT_EQ(actual, c.after) << c.what;
+    }
+}
+
 TEST(DupToOrigMapRemoveTest, EraseIdLeavesTheGroupOrTakesItAll) {
     struct Case {
         const char* what;
